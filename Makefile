@@ -1,0 +1,35 @@
+# Pagewright: `make test` and `make run` are the whole set-up.
+.PHONY: all deps build test test-default test-asan run bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+test-default: deps
+	cmake --preset default
+	cmake --build --preset default
+	ctest --preset default
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+test: test-default test-asan
+
+run: build
+	@if [ -x build/default/bin/pw ]; then build/default/bin/pw; \
+	else echo "The program pw is not part of this build."; fi
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+	@for b in build/bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build

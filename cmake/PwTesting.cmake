@@ -1,0 +1,23 @@
+# pw_add_test(NAME <exe> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per library, run by ctest on the offscreen Qt platform.
+function(pw_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    if(NOT PW_BUILD_TESTS OR NOT T_SOURCES)
+        return()
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE pwtestmain ${T_LIBS})
+    target_compile_definitions(${T_NAME} PRIVATE
+        PW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+        TIMEOUT 1800)
+endfunction()
+
+# pw_sources(<var> <dir>): the library's .cpp files in <dir> (not its tests).
+# Globbed so that a new class pair needs no edit here; CONFIGURE_DEPENDS re-globs on build.
+function(pw_sources var dir)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()
