@@ -151,8 +151,9 @@ void C_FormDoc::RebuildFieldTable() {
     ForEachField([&](C_ItemColumn* f) {
         if (!f->HasFormula())
             return;
-        for (int k = f->GetDependencyCount() - 1; k >= 0; --k)
-            if (C_ItemColumn* r = LookupField(f->GetDependency(k)))
+        const CKV_Formula* formula = f->GetFormulaObject();
+        for (int k = formula->Dependencies() - 1; k >= 0; --k)
+            if (C_ItemColumn* r = LookupField(formula->GetDep(k)))
                 r->GetDependents().push_back(f);
     });
 }
@@ -203,21 +204,24 @@ void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
         f->Compute(this, 1);
 }
 
-unsigned C_FormDoc::GetVariableType(long long id) const {
+int C_FormDoc::GetVariableType(uint32_t id) {
     const C_ItemColumn* f = LookupField(id);
-    return f ? f->GetValueType() : C_ItemColumn::VT_EMPTY;
+    return f ? static_cast<int>(f->GetValueType()) : VT_EMPTY;
 }
 
-bool C_FormDoc::IsDone(long long id) const {
+bool C_FormDoc::IsDone(uint32_t id) {
     const C_ItemColumn* f = LookupField(id);
     return f && f->IsFormulaReady();
 }
 
-C_ItemColumn* C_FormDoc::ComputeForValue(long long id, long level) {
+void C_FormDoc::GetValue(uint32_t id, _1stck* value, long level) {
     C_ItemColumn* f = LookupField(id);
-    if (f)
-        f->Compute(this, level + 1);
-    return f;
+    if (!f) {
+        value->type = VT_EMPTY;
+        return;
+    }
+    f->Compute(this, level + 1);
+    f->GetValue(value);
 }
 
 int C_FormDoc::OnRemoveDuplicateFields() {

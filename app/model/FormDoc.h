@@ -6,6 +6,8 @@
 #include "Geometry.h"
 #include "Page.h"
 
+#include "formula/Formula.h"
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -18,7 +20,7 @@ class C_ItemColumn;
 // One form: its pages in order, the paper size (the same for every page), the description, and the
 // registry of field ids. It is the sink every field on its pages reports to, and it answers the
 // formula engine's questions about other fields by id.
-class C_FormDoc : public C_DocumentBase, private C_DocumentSink {
+class C_FormDoc : public C_DocumentBase, private C_DocumentSink, public C_ComputeFormula {
 public:
     using REMOVED_ITEM_HINT = ::REMOVED_ITEM_HINT;
     using PageList = std::vector<std::unique_ptr<C_Page>>;
@@ -80,10 +82,10 @@ public:
     // The field with that id in the table, or nullptr.
     C_ItemColumn* LookupField(long long id) const;
     // What the formula engine asks while it computes: the field's value type (empty when missing),
-    // whether its formula is ready, and the field computed for its value (nullptr when missing).
-    unsigned GetVariableType(long long id) const;
-    bool IsDone(long long id) const;
-    C_ItemColumn* ComputeForValue(long long id, long level);
+    // whether its formula is ready, and its value, computed first one level deeper.
+    int GetVariableType(uint32_t id) override;
+    bool IsDone(uint32_t id) override;
+    void GetValue(uint32_t id, _1stck* value, long level) override;
 
     // Removes objects that lie exactly on an object of the same class later in the drawing order;
     // the removed objects go to an undo action of their page. Answers how many were removed.

@@ -1,24 +1,23 @@
 #pragma once
 
+#include "formula/Formula.h"
+
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class C_DocumentSink;
-class C_FormDoc;
 
-// The field interface of every fill field: id, fill order, the recomputation state the document
-// drives, and the hand-over of the id between forms. The field classes derive from their object
-// base and from this; the formula itself is theirs, reached through the dependency hooks and
-// EvaluateFormula.
+// The field interface of every fill field: id, fill order, value type, the optional formula and
+// the recomputation state the document drives, and the hand-over of the id between forms. The
+// field classes derive from their object base and from this, and give the field's value.
 class C_ItemColumn {
 public:
-    // The value types the formula engine knows (1 empty, 2 integer, 3 real, 4 date, 5 text, 9 logical).
-    enum : unsigned { VT_EMPTY = 1, VT_TEXT = 5 };
-
-    C_ItemColumn() = default;
-    // A copy keeps id, order and value type but has no observer; a page registers it anew.
-    C_ItemColumn(const C_ItemColumn& other) { CopyFrom(other); }
+    C_ItemColumn();
+    // A copy keeps id, order, value type and formula text (parsed afresh) but has no observer and
+    // no dependents; a page registers it anew.
+    C_ItemColumn(const C_ItemColumn& other);
     C_ItemColumn& operator=(const C_ItemColumn& other);
     virtual ~C_ItemColumn();
 
@@ -31,6 +30,15 @@ public:
     void SetLocked(bool locked) { m_bLocked = locked; }
     virtual unsigned GetValueType() const { return m_nValueType; }
     void SetValueType(unsigned type) { m_nValueType = type; }
+
+    // An empty text removes the formula; any other text is parsed (0 or the engine's error code).
+    virtual int SetFormula(const QString& text);
+    QString GetFormulaText() const { return m_strFormula; }
+    bool HasFormula() const { return m_pFormula != nullptr; }
+    CKV_Formula* GetFormulaObject() const { return m_pFormula.get(); }
+    bool IsFormulaReady() const { return !m_pFormula || m_pFormula->IsReady(); }
+    // The field's value for the formula engine.
+    virtual void GetValue(_1stck* out) const = 0;
 
     // Releases the id in the old observer and settles it in the new one: kept when free there,
     // otherwise the lowest free id. Detached, the field remembers its id, so that a field taken off
@@ -47,25 +55,11 @@ public:
     bool IsComputing() const { return m_bComputing; }
     void SetComputing(bool on) { m_bComputing = on; }
 
-    // Computes the field's formula when it is marked; a field reached again while it computes keeps
-    // its previous result. doc answers the formula's questions about other fields.
-    void Compute(C_FormDoc* doc, long level);
-
-    // The formula's references to other fields, in formula order (0 without a formula).
-    virtual bool HasFormula() const { return false; }
-    virtual int GetDependencyCount() const { return 0; }
-    virtual int GetDependency(int k) const {
-        (void)k;
-        return 0;
-    }
-    virtual bool IsFormulaReady() const { return true; }
+    // Computes the formula when the field is marked; a field reached again while it computes keeps
+    // its previous result. table answers the formula's questions about other fields.
+    void Compute(C_ComputeFormula* table, long level);
 
 protected:
-    // Runs the formula; called by Compute only when the field has one.
-    virtual void EvaluateFormula(C_FormDoc* doc, long level) {
-        (void)doc;
-        (void)level;
-    }
     // Readers of stored records set the id the file carries; the page settles it.
     void SetFieldIdFromFile(unsigned id) { m_nFieldId = id; }
 
@@ -74,9 +68,11 @@ private:
     void Detach();
 
     bool m_bLocked = false;
+    std::unique_ptr<CKV_Formula> m_pFormula;
     std::vector<C_ItemColumn*> m_dependents;
     C_DocumentSink* m_pObserver = nullptr;
-    unsigned m_nValueType = VT_TEXT;
+    QString m_strFormula;
+    unsigned m_nValueType = VT_STRING;
     unsigned m_nFieldId = 0;
     int m_nOrder = -1;
     bool m_bNeedsRecompute = false;

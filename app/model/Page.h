@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Item.h"
 #include "ItemContext.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 class C_FormDoc;
 class C_Item;
+class C_Page;
 class C_URManager;
 
 // A snapshot of a page's drawing order. It refers to the objects, it does not own them.

@@ -23,13 +23,13 @@ public:
     virtual ~SERVICES() = default;
     // Editing is over; the caller must not use this object afterwards in definition mode.
     void EndEditing() override = 0;
-    // A new device context of the view, mapped like the view at this moment; the caller owns it
-    // until it hands it to ReleaseDC.
-    virtual std::unique_ptr<pw::Dc> GetDC() = 0;
+    // A new device context of the view, mapped like the view at this moment; the caller holds it
+    // until it hands it back to ReleaseDC, which frees it.
+    virtual pw::Dc* GetDC() = 0;
     // Gives a device context the view's mapping.
     virtual void PrepareDC(pw::Dc* dc) = 0;
     // Frees a device context from GetDC; nullptr does nothing.
-    virtual void ReleaseDC(std::unique_ptr<pw::Dc> dc) = 0;
+    virtual void ReleaseDC(pw::Dc* dc) = 0;
     virtual EditorHost* GetView() = 0;
     // Repaints a rectangle given in tenths of a millimetre.
     virtual void InvalidateDocRect(const DocRect& rect) = 0;

@@ -1,0 +1,5 @@
+#include "app/model/ItemBox.h"
+
+#include "app/model/ItemBackup.h"
+
+std::unique_ptr<C_Backup> C_ItemBox::CreateBackup() { return std::make_unique<Tbackup<C_ItemBox>>(this); }

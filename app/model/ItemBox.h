@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ItemWBox.h"
+
+// A rectangle, square or with rounded corners.
+class C_ItemBox : public C_ItemWBox {
+public:
+    C_ItemBox() : C_ItemWBox(KIND_BOX) {}
+
+    std::unique_ptr<C_Item> Clone() const override { return std::make_unique<C_ItemBox>(*this); }
+    std::unique_ptr<C_Backup> CreateBackup() override;
+};

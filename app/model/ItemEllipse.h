@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ItemWFill.h"
+
+// An ellipse filling its rectangle; it is hit anywhere in the rectangle.
+class C_ItemEllipse : public C_ItemWFill {
+public:
+    C_ItemEllipse() : C_ItemWFill(KIND_ELLIPSE) {}
+
+    std::unique_ptr<C_Item> Clone() const override { return std::make_unique<C_ItemEllipse>(*this); }
+    std::unique_ptr<C_Backup> CreateBackup() override;
+    void AddSettingsPages(C_ObjSettPageList& list) override;
+};

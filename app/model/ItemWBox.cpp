@@ -1,0 +1,40 @@
+#include "app/model/ItemWBox.h"
+
+#include "app/model/ItemBackup.h"
+#include "app/model/ItemDefaults.h"
+#include "app/model/LinesSettingsDlg.h"
+#include "app/model/ObjSettPageList.h"
+
+C_ItemWBox::C_ItemWBox(std::uint8_t kind) : C_ItemWFill(kind) { BOX_PARAMS::operator=(BoxDefaults()); }
+
+void C_ItemWBox::SaveAsDefault() {
+    C_ItemWFill::SaveAsDefault();
+    BoxDefaults() = static_cast<const BOX_PARAMS&>(*this);
+}
+
+void C_ItemWBox::AddSettingsPages(C_ObjSettPageList& list) {
+    C_ItemWFill::AddSettingsPages(list);
+    auto page = std::make_unique<C_LinesSettingsDlg>();
+    page->m_bHasBox = true;
+    page->m_bRounded = m_bRounded != 0;
+    page->m_sizeRadius = m_sizeCorner;
+    page->m_bSameRadius = m_bSame != 0;
+    page->m_bShowBox = true;
+    list.AddPage(std::move(page));
+}
+
+void C_ItemWBox::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) {
+    std::unique_ptr<C_Backup> parent;
+    C_ItemWFill::ApplySettings(list, out ? &parent : nullptr);
+    std::unique_ptr<C_Backup> own;
+    auto* page = list.Find<C_LinesSettingsDlg>(IDD_LINES_SETTINGS);
+    if (page && page->m_bHasBox && page->m_bBoxChanged) {
+        if (out)
+            own = std::make_unique<Sbackup<C_ItemWBox, BOX_PARAMS>>(this, nullptr);
+        m_bRounded = page->m_bRounded ? 1 : 0;
+        m_sizeCorner = page->m_sizeRadius;
+        m_bSame = page->m_bSameRadius ? 1 : 0;
+    }
+    if (out)
+        *out = ChainBackup(std::move(own), std::move(parent));
+}
