@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <algorithm>
@@ -35,4 +36,7 @@ struct DocRect {
     DocRect Inflated(int dx, int dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
     DocRect Offset(QPoint d) const { return {left + d.x(), top + d.y(), right + d.x(), bottom + d.y()}; }
     bool operator==(const DocRect&) const = default;
+
+    // The drawing layer's rectangle of the same edges.
+    QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }
 };

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace pw {
+class Dc;
+}
 class C_Backup;
 class C_ItemColumn;
 class C_ObjSettPageList;
@@ -49,6 +52,18 @@ public:
     // A whole-object record of the object.
     virtual std::unique_ptr<C_Backup> CreateBackup() = 0;
     virtual bool IsValid() const { return true; }
+
+    // Draws the object as definition mode shows and prints it.
+    virtual void Draw(pw::Dc* dc) = 0;
+    // Fields draw their filled-in value.
+    virtual void DrawValue(pw::Dc* dc) { (void)dc; }
+    virtual void DrawSelectionMark(pw::Dc* dc);
+    // The rubber band between two points in the DC's current pen, brush and raster operation:
+    // slid along the page edge when moving, clamped into the page otherwise. out receives the
+    // band's two points as a rectangle (not normalised).
+    virtual void DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out);
+    // The same band from a position and a size (the size grows upward).
+    virtual void DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out);
 
     virtual void PlaceAt(int x, int y) { SetPosSize(x, y, 0, 0); }
     // Called once after a new object was placed: a dialog id to open at once, or 0.
@@ -95,6 +110,10 @@ public:
     // Moves the rectangle of a and b into the page, keeping its size and orientation.
     void KeepInsidePage(QPoint* a, QPoint* b) const;
     void DoResize(int cx, int cy);
+    // A resize handle (8 device pixels, inverted) and a selection marker (6 pixels, outlined),
+    // centred on the point.
+    static void DrawTrackHandle(pw::Dc* dc, int x, int y);
+    static void DrawHandle(pw::Dc* dc, int x, int y);
 
 protected:
     QPoint m_p1;

@@ -9,5 +9,9 @@ public:
 
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<C_ItemEllipse>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override;
+    void Draw(pw::Dc* dc) override;
+    // The middle of the top edge.
+    void DrawSelectionMark(pw::Dc* dc) override;
+    void DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) override;
     void AddSettingsPages(C_ObjSettPageList& list) override;
 };

@@ -3,6 +3,7 @@
 #include "app/model/ItemBackup.h"
 #include "app/model/LinesSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
+#include "app/model/PenSelector.h"
 
 #include <cmath>
 
@@ -30,4 +31,33 @@ void C_ItemLine::AddSettingsPages(C_ObjSettPageList& list) {
     auto page = std::make_unique<C_LinesSettingsDlg>();
     page->m_bShowLine = true;
     list.AddPage(std::move(page));
+}
+
+void C_ItemLine::Draw(pw::Dc* dc) {
+    C_PenSelector pen(this);
+    pen.Select(dc);
+    dc->moveTo(m_p1);
+    dc->lineTo(m_p2);
+}
+
+void C_ItemLine::DrawSelectionMark(pw::Dc* dc) { DrawHandle(dc, m_p1.x(), m_p1.y()); }
+
+void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
+    QPoint p = a;
+    QPoint q = b;
+    if (move) {
+        KeepInsidePage(&p, &q);
+    } else {
+        p = ClampToPage(p);
+        q = ClampToPage(q);
+    }
+    dc->moveTo(p);
+    dc->lineTo(q);
+    if (out)
+        *out = DocRect(p, q);
+}
+
+void C_ItemLine::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
+    QPoint end = origin + QPoint(size->width(), size->height());
+    DrawOutline(dc, origin, end, move, out);
 }

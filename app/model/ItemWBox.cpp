@@ -4,6 +4,8 @@
 #include "app/model/ItemDefaults.h"
 #include "app/model/LinesSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
+#include "app/model/BrushSelector.h"
+#include "app/model/PenSelector.h"
 
 C_ItemWBox::C_ItemWBox(std::uint8_t kind) : C_ItemWFill(kind) { BOX_PARAMS::operator=(BoxDefaults()); }
 
@@ -37,4 +39,15 @@ void C_ItemWBox::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup
     }
     if (out)
         *out = ChainBackup(std::move(own), std::move(parent));
+}
+
+void C_ItemWBox::Draw(pw::Dc* dc) {
+    C_PenSelector pen(this);
+    C_BrushSelector brush(this);
+    pen.Select(dc);
+    brush.Select(dc);
+    if (m_bRounded)
+        dc->drawRoundRect(GetRect().ToQRect(), m_sizeCorner);
+    else
+        dc->drawRectangle(GetRect().ToQRect());
 }

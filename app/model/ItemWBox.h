@@ -7,6 +7,8 @@ class C_ItemWBox : public C_ItemWFill, public BOX_PARAMS {
 public:
     explicit C_ItemWBox(std::uint8_t kind);
 
+    // A rounded rectangle when rounded (square corners for a corner of 0 x 0), else a rectangle.
+    void Draw(pw::Dc* dc) override;
     void SaveAsDefault() override;
     void AddSettingsPages(C_ObjSettPageList& list) override;
     void ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) override;
