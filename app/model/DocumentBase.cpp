@@ -14,7 +14,9 @@ void C_DocumentBase::AddView(C_DocumentView* view) {
         m_views.push_back(view);
 }
 
-void C_DocumentBase::RemoveView(C_DocumentView* view) { std::erase(m_views, view); }
+void C_DocumentBase::RemoveView(C_DocumentView* view) {
+    std::erase(m_views, view);
+}
 
 void C_DocumentBase::UpdateAllViews(C_DocumentView* sender, int hint, const C_UpdateHint& object) {
     // A view may leave the document while it handles a hint; walk a copy.

@@ -1,17 +1,23 @@
 #include "app/model/FormDoc.h"
 
+#include "app/model/FormFile.h"
 #include "app/model/Item.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/URAction.h"
 #include "app/model/URManager.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <algorithm>
+
 #include <deque>
 #include <typeinfo>
 
 C_FormDoc::C_FormDoc() = default;
 
-C_FormDoc::~C_FormDoc() { DeleteContents(); }
+C_FormDoc::~C_FormDoc() {
+    DeleteContents();
+}
 
 bool C_FormDoc::OnNewDocument(const std::function<bool(int* widthMm, int* heightMm)>& askPaper) {
     int w = m_nPageWidth / 10;
@@ -43,7 +49,9 @@ C_FormDoc::PageList::const_iterator C_FormDoc::Find(const C_Page* page) const {
     return m_pages.end();
 }
 
-C_Page* C_FormDoc::NewPage(C_Page* before) { return InsertPage(std::make_unique<C_Page>(nullptr), before); }
+C_Page* C_FormDoc::NewPage(C_Page* before) {
+    return InsertPage(std::make_unique<C_Page>(nullptr), before);
+}
 
 C_Page* C_FormDoc::InsertPage(std::unique_ptr<C_Page> page, C_Page* before) {
     if (!page)
@@ -60,10 +68,11 @@ C_Page* C_FormDoc::InsertPage(std::unique_ptr<C_Page> page, C_Page* before) {
 }
 
 void C_FormDoc::AppendReadPage(std::unique_ptr<C_Page> page) {
-    C_Page* raw = page.get();
+    if (page->GetDocument() != this)
+        page->AttachReadItems(this);
+    if (page->GetUndoManager()->GetLimit() != s_nUndoDepth)
+        page->GetUndoManager()->SetLimit(s_nUndoDepth);
     m_pages.push_back(std::move(page));
-    if (raw->GetDocument() != this)
-        raw->SetDocument(this);
 }
 
 std::unique_ptr<C_Page> C_FormDoc::RemovePage(C_Page* page) {
@@ -82,7 +91,9 @@ std::unique_ptr<C_Page> C_FormDoc::RemovePage(C_Page* page) {
     return out;
 }
 
-C_Page* C_FormDoc::GetFirstPage() const { return m_pages.empty() ? nullptr : m_pages.front().get(); }
+C_Page* C_FormDoc::GetFirstPage() const {
+    return m_pages.empty() ? nullptr : m_pages.front().get();
+}
 
 C_Page* C_FormDoc::GetNextPage(const C_Page* page) const {
     auto it = Find(page);
@@ -232,7 +243,8 @@ int C_FormDoc::OnRemoveDuplicateFields() {
             C_Item* a = page->GetItemAt(i);
             for (int j = i - 1; j >= 0; --j) {
                 C_Item* b = page->GetItemAt(j);
-                if (typeid(*a) != typeid(*b) || a->GetPosition() != b->GetPosition() || a->GetSize() != b->GetSize())
+                if (typeid(*a) != typeid(*b) || a->GetPosition() != b->GetPosition() ||
+                    a->GetSize() != b->GetSize())
                     continue;
                 if (!removed)
                     removed = std::make_unique<C_URObjRemoved>(page.get());
@@ -273,7 +285,9 @@ unsigned C_FormDoc::AllocateFieldId() {
     return id;
 }
 
-bool C_FormDoc::IsFieldIdUsed(unsigned id) const { return m_ids.count(id) != 0; }
+bool C_FormDoc::IsFieldIdUsed(unsigned id) const {
+    return m_ids.count(id) != 0;
+}
 
 bool C_FormDoc::ReserveFieldId(unsigned id) {
     if (id == 0 || id > kMaxFieldId)
@@ -297,4 +311,109 @@ void C_FormDoc::OnFieldChanged(C_ItemColumn* field) {
 void C_FormDoc::OnFieldValueChanged(C_ItemColumn* field) {
     RecomputeDependents(field);
     OnFieldChanged(field);
+}
+
+void C_FormDoc::Serialize(pw::Archive& ar) {
+    // The document is map index 1: pages refer to it with that index.
+    ar.mapObject(this);
+    if (ar.isStoring()) {
+        ar.writeDword(kFileVersion);
+        ar.writeDword(1);
+        ar.writeString(m_docInfo.m_strName);
+        ar.writeString(m_docInfo.m_strAuthor);
+        ar.writeString(m_docInfo.m_strDescription);
+        WriteEndMarker(ar);
+        ar.writeLong(m_nPageWidth);
+        ar.writeLong(m_nPageHeight);
+        ar.writeDword(static_cast<quint32>(m_pages.size()));
+        for (const auto& page : m_pages)
+            ar.writeObject(page.get());
+        WriteEndMarker(ar);
+        if (m_pages.empty())
+            throw pw::ArchiveException(pw::ArchiveException::Cause::None, "a form without pages");
+        return;
+    }
+
+    const quint32 version = ar.readDword();
+    if (version >= 2) {
+        ar.setDocument(this);
+        m_nFileVersion = version;
+        ar.readDword(); // the description's version
+        m_docInfo.m_strName = ar.readString();
+        m_docInfo.m_strAuthor = ar.readString();
+        m_docInfo.m_strDescription = ar.readString();
+        SkipToEndMarker(ar);
+        const int cx = ar.readLong();
+        const int cy = ar.readLong();
+        m_nPageWidth = cx;
+        m_nPageHeight = cy;
+        const quint32 count = ar.readDword();
+        for (quint32 i = 0; i < count; ++i) {
+            bool created = false;
+            C_Page* page = ar.readObjectOf<C_Page>(&created);
+            if (!page)
+                continue;
+            if (!created) // the same page twice
+                throw pw::ArchiveException(pw::ArchiveException::Cause::BadIndex, "a page listed twice");
+            AppendReadPage(std::unique_ptr<C_Page>(page));
+        }
+        m_nFileVersion = kFileVersion;
+    }
+    SkipToEndMarker(ar);
+    if (m_pages.empty())
+        throw pw::ArchiveException(pw::ArchiveException::Cause::None, "a form without pages");
+}
+
+bool C_FormDoc::ReadFrom(QIODevice* device, pw::ArchiveException::Cause* cause) {
+    RegisterFormClasses();
+    DeleteContents();
+    bool ok = true;
+    try {
+        pw::Archive ar(device, pw::Archive::Mode::Load);
+        Serialize(ar);
+    } catch (const pw::ArchiveException& e) {
+        if (cause)
+            *cause = e.cause();
+        ok = false;
+    }
+    m_discarded.clear();
+    m_nFileVersion = kFileVersion;
+    if (!ok)
+        DeleteContents();
+    return ok;
+}
+
+bool C_FormDoc::WriteTo(QIODevice* device) {
+    RegisterFormClasses();
+    try {
+        pw::Archive ar(device, pw::Archive::Mode::Store);
+        Serialize(ar);
+    } catch (const pw::ArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+bool C_FormDoc::OnOpenDocument(const QString& path, pw::ArchiveException::Cause* cause) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DeleteContents();
+        if (cause)
+            *cause = pw::ArchiveException::Cause::Device;
+        return false;
+    }
+    if (!ReadFrom(&file, cause))
+        return false;
+    SetPathName(path);
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool C_FormDoc::OnSaveDocument(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !WriteTo(&file) || !file.commit())
+        return false;
+    SetPathName(path);
+    SetModifiedFlag(false);
+    return true;
 }

@@ -7,6 +7,9 @@
 #include "Page.h"
 
 #include "formula/Formula.h"
+#include "platform/Archive.h"
+
+class QIODevice;
 
 #include <functional>
 #include <memory>
@@ -20,7 +23,10 @@ class C_ItemColumn;
 // One form: its pages in order, the paper size (the same for every page), the description, and the
 // registry of field ids. It is the sink every field on its pages reports to, and it answers the
 // formula engine's questions about other fields by id.
-class C_FormDoc : public C_DocumentBase, private C_DocumentSink, public C_ComputeFormula {
+class C_FormDoc : public C_DocumentBase,
+                  private C_DocumentSink,
+                  public C_ComputeFormula,
+                  public pw::ArchiveObject {
 public:
     using REMOVED_ITEM_HINT = ::REMOVED_ITEM_HINT;
     using PageList = std::vector<std::unique_ptr<C_Page>>;
@@ -38,6 +44,17 @@ public:
     bool OnNewDocument(const std::function<bool(int* widthMm, int* heightMm)>& askPaper);
     // Removes and deletes every page.
     void DeleteContents();
+
+    // The form file. Opening empties the form first; a file that cannot be read leaves it empty
+    // and answers false (cause, when given, tells why). Saving writes the whole file or leaves the
+    // old one as it was.
+    bool OnOpenDocument(const QString& path, pw::ArchiveException::Cause* cause = nullptr);
+    bool OnSaveDocument(const QString& path);
+    bool ReadFrom(QIODevice* device, pw::ArchiveException::Cause* cause = nullptr);
+    bool WriteTo(QIODevice* device);
+    const char* className() const override { return "C_FormDoc"; }
+    void serialize(pw::Archive& ar) override { Serialize(ar); }
+    void Serialize(pw::Archive& ar);
 
     // Pages.
     C_Page* NewPage(C_Page* before = nullptr);
@@ -113,6 +130,10 @@ public:
         m_nPageHeight = cy;
     }
     void AppendReadPage(std::unique_ptr<C_Page> page);
+    // Keeps an object the reader dropped until the file is read (the archive may still name it).
+    void DiscardAfterRead(std::unique_ptr<pw::ArchiveObject> object) {
+        m_discarded.push_back(std::move(object));
+    }
 
 private:
     template <class F>
@@ -131,4 +152,5 @@ private:
     bool m_bHasFieldTable = false;
     C_DocInfo m_docInfo;
     PageList m_pages;
+    std::vector<std::unique_ptr<pw::ArchiveObject>> m_discarded;
 };

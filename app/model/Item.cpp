@@ -1,6 +1,7 @@
 #include "app/model/Item.h"
 
 #include "app/model/Backup.h"
+#include "app/model/FormDoc.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/ObjSettPageList.h"
@@ -45,7 +46,9 @@ bool C_Item::IsBigEnough() const {
     return std::abs(m_p1.x() - m_p2.x()) >= 10 || std::abs(m_p1.y() - m_p2.y()) >= 10;
 }
 
-C_ItemColumn* C_Item::GetColumn() { return dynamic_cast<C_ItemColumn*>(this); }
+C_ItemColumn* C_Item::GetColumn() {
+    return dynamic_cast<C_ItemColumn*>(this);
+}
 
 void C_Item::Resize(int cx, int cy) {
     if (CanResize())
@@ -112,7 +115,8 @@ void C_Item::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* o
     auto* page = list.Find<C_ObjectsSettingsDlg>(IDD_OBJECTS_SETTINGS);
     if (!page)
         return;
-    const bool any = page->m_bXChanged || page->m_bYChanged || page->m_bWidthChanged || page->m_bHeightChanged;
+    const bool any =
+        page->m_bXChanged || page->m_bYChanged || page->m_bWidthChanged || page->m_bHeightChanged;
     if (!any)
         return;
     if (out)
@@ -131,13 +135,16 @@ bool C_Item::IsInside(const DocRect& r) const {
     return r.PtInRect(me.TopLeft()) && r.PtInRect(me.BottomRight() - QPoint(1, 1));
 }
 
-std::unique_ptr<C_Backup> C_Item::CreatePositionBackup() { return std::make_unique<C_Item::backup>(this, nullptr); }
+std::unique_ptr<C_Backup> C_Item::CreatePositionBackup() {
+    return std::make_unique<C_Item::backup>(this, nullptr);
+}
 
 QPoint C_Item::ClampToPage(QPoint p) const {
     if (!m_pContext)
         return p;
     const DocRect page = m_pContext->GetPageRect();
-    return {std::min(std::max(p.x(), page.left), page.right), std::min(std::max(p.y(), page.top), page.bottom)};
+    return {std::min(std::max(p.x(), page.left), page.right),
+            std::min(std::max(p.y(), page.top), page.bottom)};
 }
 
 void C_Item::KeepInsidePage(QPoint* a, QPoint* b) const {
@@ -176,4 +183,32 @@ void C_Item::DoResize(int cx, int cy) {
     else
         b.setY(-cy);
     SetPoints(a + c, b + c);
+}
+
+std::uint32_t C_Item::ReadVersion(pw::Archive& ar) {
+    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()); doc && doc->GetFileVersion() < 3)
+        return 0;
+    return ar.readDword();
+}
+
+void C_Item::Serialize(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeDword(1);
+        ar.writeLong(m_p1.x());
+        ar.writeLong(m_p1.y());
+        ar.writeLong(m_p2.x());
+        ar.writeLong(m_p2.y());
+        ar.writeByte(m_kind);
+    } else {
+        ReadVersion(ar);
+        const int x1 = ar.readLong();
+        const int y1 = ar.readLong();
+        const int x2 = ar.readLong();
+        const int y2 = ar.readLong();
+        m_p1 = {x1, y1};
+        m_p2 = {x2, y2};
+        // The kind the class gives stays: code that trusts the kind to tell the class (printing
+        // looks for two-dimensional barcodes by kind) must not be misled by a damaged byte.
+        ar.readByte();
+    }
 }

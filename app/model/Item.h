@@ -3,6 +3,8 @@
 #include "Geometry.h"
 #include "ItemContext.h"
 
+#include "platform/Archive.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -35,7 +37,7 @@ enum ITEM_KIND : std::uint8_t {
 // corner of its rectangle (smaller x, larger y) and a new size keeps that corner, so objects grow
 // to the right and upward. Once attached to a page, every corner an operation sets is clamped into
 // the page.
-class C_Item {
+class C_Item : public pw::ArchiveObject {
 public:
     template <class T>
     class Tbackup;
@@ -46,7 +48,14 @@ public:
     explicit C_Item(std::uint8_t kind) : m_kind(kind) {}
     C_Item(const C_Item&) = default;
     C_Item& operator=(const C_Item& other);
-    virtual ~C_Item() = default;
+    ~C_Item() override = default;
+
+    // The object's stored record; every concrete class writes its levels from the base down and
+    // ends with the end marker.
+    void serialize(pw::Archive& ar) override { Serialize(ar); }
+    virtual void Serialize(pw::Archive& ar);
+    // A class level's version word; files of version 2 have none (0 without reading).
+    static std::uint32_t ReadVersion(pw::Archive& ar);
 
     virtual std::unique_ptr<C_Item> Clone() const = 0;
     // A whole-object record of the object.

@@ -46,7 +46,8 @@ private:
 class C_Item::backup : public C_Backup {
 public:
     backup(C_Item* item, std::unique_ptr<C_Backup> next)
-        : C_Backup(std::move(next)), m_pItem(item), m_position(item->GetPosition()), m_size(item->GetSize()) {}
+        : C_Backup(std::move(next)), m_pItem(item), m_position(item->GetPosition()), m_size(item->GetSize()) {
+    }
 
     C_Item* GetItem() const override { return m_pItem; }
     std::unique_ptr<C_Backup> Restore() override {
@@ -65,7 +66,8 @@ private:
 
 // Chains a level's own record onto its parent's: the level's record (when there is one) takes the
 // parent's as its chained record; otherwise the parent's goes on alone.
-inline std::unique_ptr<C_Backup> ChainBackup(std::unique_ptr<C_Backup> own, std::unique_ptr<C_Backup> parent) {
+inline std::unique_ptr<C_Backup> ChainBackup(std::unique_ptr<C_Backup> own,
+                                             std::unique_ptr<C_Backup> parent) {
     if (!own)
         return parent;
     own->SetNext(std::move(parent));

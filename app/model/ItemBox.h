@@ -9,4 +9,6 @@ public:
 
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<C_ItemBox>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override;
+    const char* className() const override { return "C_ItemBox"; }
+    void Serialize(pw::Archive& ar) override;
 };

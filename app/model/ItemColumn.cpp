@@ -5,7 +5,9 @@
 
 C_ItemColumn::C_ItemColumn() = default;
 
-C_ItemColumn::C_ItemColumn(const C_ItemColumn& other) { CopyFrom(other); }
+C_ItemColumn::C_ItemColumn(const C_ItemColumn& other) {
+    CopyFrom(other);
+}
 
 C_ItemColumn& C_ItemColumn::operator=(const C_ItemColumn& other) {
     if (this != &other) {
@@ -21,7 +23,9 @@ C_ItemColumn& C_ItemColumn::operator=(const C_ItemColumn& other) {
     return *this;
 }
 
-C_ItemColumn::~C_ItemColumn() { Detach(); }
+C_ItemColumn::~C_ItemColumn() {
+    Detach();
+}
 
 void C_ItemColumn::CopyFrom(const C_ItemColumn& other) {
     m_bLocked = other.m_bLocked;

@@ -6,7 +6,9 @@
 namespace {
 
 // One side of the handle square in logical units: the logical width of size device pixels.
-int LogicalPixels(pw::Dc* dc, int size) { return dc->deviceToLogicalSize(QSize(size, size)).width(); }
+int LogicalPixels(pw::Dc* dc, int size) {
+    return dc->deviceToLogicalSize(QSize(size, size)).width();
+}
 
 void DrawHandleSquare(pw::Dc* dc, int x, int y, int devicePixels, bool filled) {
     const pw::Pen oldPen = dc->pen();
@@ -27,9 +29,13 @@ void DrawHandleSquare(pw::Dc* dc, int x, int y, int devicePixels, bool filled) {
 
 } // namespace
 
-void C_Item::DrawHandle(pw::Dc* dc, int x, int y) { DrawHandleSquare(dc, x, y, 6, false); }
+void C_Item::DrawHandle(pw::Dc* dc, int x, int y) {
+    DrawHandleSquare(dc, x, y, 6, false);
+}
 
-void C_Item::DrawTrackHandle(pw::Dc* dc, int x, int y) { DrawHandleSquare(dc, x, y, 8, true); }
+void C_Item::DrawTrackHandle(pw::Dc* dc, int x, int y) {
+    DrawHandleSquare(dc, x, y, 8, true);
+}
 
 void C_Item::DrawSelectionMark(pw::Dc* dc) {
     const DocRect r = GetRect();

@@ -1,14 +1,17 @@
 #include "app/model/ItemEllipse.h"
 
+#include "app/model/BrushSelector.h"
+#include "app/model/FormFile.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/LinesSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
-#include "app/model/BrushSelector.h"
 #include "app/model/PenSelector.h"
 
 #include <cstdlib>
 
-std::unique_ptr<C_Backup> C_ItemEllipse::CreateBackup() { return std::make_unique<Tbackup<C_ItemEllipse>>(this); }
+std::unique_ptr<C_Backup> C_ItemEllipse::CreateBackup() {
+    return std::make_unique<Tbackup<C_ItemEllipse>>(this);
+}
 
 void C_ItemEllipse::AddSettingsPages(C_ObjSettPageList& list) {
     C_ItemWFill::AddSettingsPages(list);
@@ -49,4 +52,9 @@ void C_ItemEllipse::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, Doc
     }
     if (out)
         *out = DocRect(p, q);
+}
+
+void C_ItemEllipse::Serialize(pw::Archive& ar) {
+    C_ItemWFill::Serialize(ar);
+    SerializeEndMarker(ar);
 }

@@ -9,6 +9,8 @@ public:
 
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<C_ItemEllipse>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override;
+    const char* className() const override { return "C_ItemEllipse"; }
+    void Serialize(pw::Archive& ar) override;
     void Draw(pw::Dc* dc) override;
     // The middle of the top edge.
     void DrawSelectionMark(pw::Dc* dc) override;

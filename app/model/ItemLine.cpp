@@ -1,5 +1,6 @@
 #include "app/model/ItemLine.h"
 
+#include "app/model/FormFile.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/LinesSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
@@ -7,7 +8,9 @@
 
 #include <cmath>
 
-std::unique_ptr<C_Backup> C_ItemLine::CreateBackup() { return std::make_unique<Tbackup<C_ItemLine>>(this); }
+std::unique_ptr<C_Backup> C_ItemLine::CreateBackup() {
+    return std::make_unique<Tbackup<C_ItemLine>>(this);
+}
 
 bool C_ItemLine::HitTest(QPoint point) const {
     if (!GetRect().Inflated(50, 50).PtInRect(point))
@@ -40,7 +43,9 @@ void C_ItemLine::Draw(pw::Dc* dc) {
     dc->lineTo(m_p2);
 }
 
-void C_ItemLine::DrawSelectionMark(pw::Dc* dc) { DrawHandle(dc, m_p1.x(), m_p1.y()); }
+void C_ItemLine::DrawSelectionMark(pw::Dc* dc) {
+    DrawHandle(dc, m_p1.x(), m_p1.y());
+}
 
 void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
@@ -60,4 +65,9 @@ void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRec
 void C_ItemLine::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
     QPoint end = origin + QPoint(size->width(), size->height());
     DrawOutline(dc, origin, end, move, out);
+}
+
+void C_ItemLine::Serialize(pw::Archive& ar) {
+    C_ItemLineBase::Serialize(ar);
+    SerializeEndMarker(ar);
 }

@@ -10,6 +10,8 @@ public:
 
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<C_ItemLine>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override;
+    const char* className() const override { return "C_ItemLine"; }
+    void Serialize(pw::Archive& ar) override;
     // Within 2 mm of the line through p1 and p2, inside the rectangle grown by 5 mm.
     bool HitTest(QPoint point) const override;
     void Draw(pw::Dc* dc) override;

@@ -7,7 +7,9 @@
 
 #include <climits>
 
-C_ItemLineBase::C_ItemLineBase(std::uint8_t kind) : C_Item(kind) { LINE_PARAMS::operator=(LineDefaults()); }
+C_ItemLineBase::C_ItemLineBase(std::uint8_t kind) : C_Item(kind) {
+    LINE_PARAMS::operator=(LineDefaults());
+}
 
 DocRect C_ItemLineBase::GetBoundRect() const {
     const DocRect r = GetRect();
@@ -16,7 +18,9 @@ DocRect C_ItemLineBase::GetBoundRect() const {
     return {clamp(r.left - g), clamp(r.top - g), clamp(r.right + g), clamp(r.bottom + g)};
 }
 
-void C_ItemLineBase::SaveAsDefault() { LineDefaults() = static_cast<const LINE_PARAMS&>(*this); }
+void C_ItemLineBase::SaveAsDefault() {
+    LineDefaults() = static_cast<const LINE_PARAMS&>(*this);
+}
 
 void C_ItemLineBase::AddSettingsPages(C_ObjSettPageList& list) {
     C_Item::AddSettingsPages(list);
@@ -43,4 +47,19 @@ void C_ItemLineBase::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Ba
     }
     if (out)
         *out = ChainBackup(std::move(own), std::move(parent));
+}
+
+void C_ItemLineBase::Serialize(pw::Archive& ar) {
+    C_Item::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeDword(1);
+        ar.writeDword(m_crLine);
+        ar.writeLong(m_nWidth);
+        ar.writeLong(m_nStyle);
+    } else {
+        ReadVersion(ar);
+        m_crLine = ar.readDword();
+        m_nWidth = ar.readLong();
+        m_nStyle = ar.readLong();
+    }
 }

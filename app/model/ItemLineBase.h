@@ -12,6 +12,7 @@ public:
     // The rectangle grown by half the pen width and one unit on every side. A hidden line's
     // negative width makes the margin 1 or less (width -6 gives -2).
     DocRect GetBoundRect() const override;
+    void Serialize(pw::Archive& ar) override;
     void SaveAsDefault() override;
     void AddSettingsPages(C_ObjSettPageList& list) override;
     void ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) override;

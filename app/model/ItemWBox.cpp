@@ -1,13 +1,15 @@
 #include "app/model/ItemWBox.h"
 
+#include "app/model/BrushSelector.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/ItemDefaults.h"
 #include "app/model/LinesSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
-#include "app/model/BrushSelector.h"
 #include "app/model/PenSelector.h"
 
-C_ItemWBox::C_ItemWBox(std::uint8_t kind) : C_ItemWFill(kind) { BOX_PARAMS::operator=(BoxDefaults()); }
+C_ItemWBox::C_ItemWBox(std::uint8_t kind) : C_ItemWFill(kind) {
+    BOX_PARAMS::operator=(BoxDefaults());
+}
 
 void C_ItemWBox::SaveAsDefault() {
     C_ItemWFill::SaveAsDefault();
@@ -50,4 +52,22 @@ void C_ItemWBox::Draw(pw::Dc* dc) {
         dc->drawRoundRect(GetRect().ToQRect(), m_sizeCorner);
     else
         dc->drawRectangle(GetRect().ToQRect());
+}
+
+void C_ItemWBox::Serialize(pw::Archive& ar) {
+    C_ItemWFill::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeDword(1);
+        ar.writeLong(m_bRounded);
+        ar.writeLong(m_sizeCorner.width());
+        ar.writeLong(m_sizeCorner.height());
+        ar.writeLong(m_bSame);
+    } else {
+        ReadVersion(ar);
+        m_bRounded = ar.readLong();
+        const int cx = ar.readLong();
+        const int cy = ar.readLong();
+        m_sizeCorner = {cx, cy};
+        m_bSame = ar.readLong();
+    }
 }

@@ -9,6 +9,7 @@ public:
 
     // A rounded rectangle when rounded (square corners for a corner of 0 x 0), else a rectangle.
     void Draw(pw::Dc* dc) override;
+    void Serialize(pw::Archive& ar) override;
     void SaveAsDefault() override;
     void AddSettingsPages(C_ObjSettPageList& list) override;
     void ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) override;

@@ -5,7 +5,9 @@
 #include "app/model/LinesSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
 
-C_ItemWFill::C_ItemWFill(std::uint8_t kind) : C_ItemLineBase(kind) { FILL_PARAMS::operator=(FillDefaults()); }
+C_ItemWFill::C_ItemWFill(std::uint8_t kind) : C_ItemLineBase(kind) {
+    FILL_PARAMS::operator=(FillDefaults());
+}
 
 void C_ItemWFill::SaveAsDefault() {
     C_ItemLineBase::SaveAsDefault();
@@ -35,4 +37,21 @@ void C_ItemWFill::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backu
     }
     if (out)
         *out = ChainBackup(std::move(own), std::move(parent));
+}
+
+void C_ItemWFill::Serialize(pw::Archive& ar) {
+    C_ItemLineBase::Serialize(ar);
+    if (ar.isStoring()) {
+        ar.writeDword(1);
+        ar.writeDword(m_crFill);
+        ar.writeLong(m_nHatch);
+        ar.writeLong(m_bFilled);
+        ar.writeLong(m_bHatched);
+    } else {
+        ReadVersion(ar);
+        m_crFill = ar.readDword();
+        m_nHatch = ar.readLong();
+        m_bFilled = ar.readLong();
+        m_bHatched = ar.readLong();
+    }
 }

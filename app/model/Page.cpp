@@ -1,6 +1,7 @@
 #include "app/model/Page.h"
 
 #include "app/model/FormDoc.h"
+#include "app/model/FormFile.h"
 #include "app/model/Item.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/URManager.h"
@@ -10,7 +11,9 @@
 
 C_Page::C_Page() : m_pUndo(std::make_unique<C_URManager>(20)) {}
 
-C_Page::C_Page(C_FormDoc* doc) : C_Page() { SetDocument(doc); }
+C_Page::C_Page(C_FormDoc* doc) : C_Page() {
+    SetDocument(doc);
+}
 
 C_Page::~C_Page() {
     // Objects first, then the history, which deletes the removed objects its actions still own.
@@ -37,7 +40,9 @@ int C_Page::FindItem(const C_Item* item) const {
     return -1;
 }
 
-DocRect C_Page::GetPageRect() const { return m_pDocument ? m_pDocument->GetPageRect() : m_rcDetached; }
+DocRect C_Page::GetPageRect() const {
+    return m_pDocument ? m_pDocument->GetPageRect() : m_rcDetached;
+}
 
 void C_Page::SetModified() {
     if (m_pDocument)
@@ -80,10 +85,86 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
     return raw;
 }
 
-void C_Page::AppendReadItem(std::unique_ptr<C_Item> item) {
-    C_Item* raw = item.get();
-    m_items.push_back(std::move(item));
-    RegisterItem(raw);
+void C_Page::AttachReadItems(C_FormDoc* doc) {
+    m_pDocument = doc;
+    m_nFieldCount = 0;
+    for (auto& item : m_items) {
+        if (item->GetColumn())
+            ++m_nFieldCount;
+        RegisterItem(item.get());
+    }
+}
+
+namespace {
+
+// Objects the reader drops stay alive until the whole file is read: the archive's map still
+// points at them, and a later reference must not reach freed memory.
+void Discard(pw::Archive& ar, std::unique_ptr<pw::ArchiveObject> object) {
+    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()))
+        doc->DiscardAfterRead(std::move(object));
+}
+
+// The background picture's place in the page record. Pictures join the form file with the
+// picture library; until then a page with a picture does not read.
+void SerializeBackground(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeObject(nullptr);
+        return;
+    }
+    bool created = false;
+    pw::ArchiveObject* picture = ar.readObject(&created);
+    if (created)
+        Discard(ar, std::unique_ptr<pw::ArchiveObject>(picture));
+}
+
+} // namespace
+
+void C_Page::Serialize(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeObject(m_pDocument);
+        ar.writeDword(static_cast<quint32>(m_items.size()));
+        for (const auto& item : m_items)
+            ar.writeObject(item.get());
+        SerializeBackground(ar);
+        ar.writeDword(m_crBackground);
+        WriteEndMarker(ar);
+        return;
+    }
+
+    const int schema = ar.objectSchema();
+    auto* archiveDoc = dynamic_cast<C_FormDoc*>(ar.document());
+    if (schema >= 2) {
+        C_FormDoc* doc = ar.readObjectOf<C_FormDoc>();
+        m_pDocument = doc ? doc : archiveDoc;
+    }
+    // No room is taken for the count: each record read takes bytes, so the file bounds the loop.
+    const quint32 count = ar.readDword();
+    m_nFieldCount = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        C_Item* raw = nullptr;
+        ar >> raw;
+        if (!raw)
+            continue;
+        std::unique_ptr<C_Item> item(raw);
+        C_ItemColumn* field = item->GetColumn();
+        // Files before version 3 have no fill order.
+        if (field && m_pDocument && m_pDocument->GetFileVersion() < 3)
+            field->SetOrder(-1);
+        if (!item->IsValid()) {
+            Discard(ar, std::move(item));
+            continue;
+        }
+        m_items.push_back(std::move(item));
+        if (schema >= 2) {
+            if (field)
+                ++m_nFieldCount;
+            RegisterItem(raw);
+        }
+    }
+    SerializeBackground(ar);
+    if (schema >= 3)
+        m_crBackground = ar.readDword();
+    SkipToEndMarker(ar);
 }
 
 void C_Page::RegisterItem(C_Item* item) {
@@ -98,7 +179,9 @@ void C_Page::UnregisterItem(C_Item* item) {
         field->SetObserver(nullptr);
 }
 
-std::unique_ptr<C_Item> C_Page::RemoveItem(C_Item* item) { return RemoveItemAt(FindItem(item)); }
+std::unique_ptr<C_Item> C_Page::RemoveItem(C_Item* item) {
+    return RemoveItemAt(FindItem(item));
+}
 
 std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
     if (index < 0 || index >= GetItemCount())

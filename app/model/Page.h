@@ -27,7 +27,7 @@ struct REMOVED_ITEM_HINT {
 // One sheet of a form: its objects in drawing order (first drawn first), the background colour and
 // its own undo history. Adding and removing objects keeps the fill-order numbers of its fields
 // closed up; its fields take their ids from the document the page belongs to.
-class C_Page : public C_ItemContext {
+class C_Page : public C_ItemContext, public pw::ArchiveObject {
 public:
     using ItemList = std::vector<std::unique_ptr<C_Item>>;
 
@@ -36,6 +36,12 @@ public:
     ~C_Page() override;
     C_Page(const C_Page&) = delete;
     C_Page& operator=(const C_Page&) = delete;
+
+    // The page record; the schema of the record read decides its layout (1: no document
+    // reference and no colour, 2: no colour).
+    const char* className() const override { return "C_Page"; }
+    void serialize(pw::Archive& ar) override { Serialize(ar); }
+    void Serialize(pw::Archive& ar);
 
     // Hands the document's id registry (or none) to every field on the page.
     void SetDocument(C_FormDoc* doc);
@@ -79,9 +85,9 @@ public:
     // Objects or formulas were added, removed or restored: the form's field table follows.
     void OnStructureChanged();
 
-    // Used by the form-file reader.
-    void AppendReadItem(std::unique_ptr<C_Item> item);
-    void SetFieldCount(int count) { m_nFieldCount = count; }
+    // A page read without a document reference gets its document here: its objects are attached
+    // and its fields counted and registered.
+    void AttachReadItems(C_FormDoc* doc);
 
 private:
     void SetModified();

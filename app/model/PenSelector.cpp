@@ -4,7 +4,8 @@ C_PenSelector::C_PenSelector(const LINE_PARAMS* params) {
     const int width = params->m_nWidth;
     const int style = params->m_nStyle;
     if (width < 0) {
-        m_pen = ShowInvisibleLines ? pw::Pen{pw::PenStyle::Dot, 0, pw::rgb(255, 0, 0)} : pw::Pen{pw::PenStyle::Null, 0, 0};
+        m_pen = ShowInvisibleLines ? pw::Pen{pw::PenStyle::Dot, 0, pw::rgb(255, 0, 0)}
+                                   : pw::Pen{pw::PenStyle::Null, 0, 0};
     } else if (style == 0) {
         // Solid lines are geometric pens drawn inside the frame with flat ends, so that a box's
         // outline never grows beyond its rectangle.

@@ -65,7 +65,9 @@ std::unique_ptr<C_URAction> C_URObjRemoved::Execute() {
 C_URObjChanged::C_URObjChanged(C_Page* page) : C_URObjAction(page) {}
 C_URObjChanged::~C_URObjChanged() = default;
 
-void C_URObjChanged::AddObject(C_Item* item) { AddBackup(item->CreateBackup()); }
+void C_URObjChanged::AddObject(C_Item* item) {
+    AddBackup(item->CreateBackup());
+}
 
 void C_URObjChanged::AddBackup(std::unique_ptr<C_Backup> backup) {
     if (backup)

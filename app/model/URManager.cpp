@@ -4,14 +4,18 @@
 
 C_URManager::C_URManager(int limit) : m_nLimit(limit >= 1 && limit <= 99 ? limit : 1) {}
 
-C_URManager::~C_URManager() { Clear(); }
+C_URManager::~C_URManager() {
+    Clear();
+}
 
 void C_URManager::Clear() {
     ClearRedo();
     Trim(m_undo, m_nUndo, 0);
 }
 
-void C_URManager::ClearRedo() { Trim(m_redo, m_nRedo, 0); }
+void C_URManager::ClearRedo() {
+    Trim(m_redo, m_nRedo, 0);
+}
 
 void C_URManager::Push(Stack& stack, int& count, std::unique_ptr<C_URAction> action) {
     if (!action)

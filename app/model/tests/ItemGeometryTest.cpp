@@ -35,7 +35,8 @@ TEST(ItemGeometry, BigEnoughNeedsOneMillimetreInEitherDirection) {
     struct Case {
         QPoint a, b;
         bool big;
-    } cases[] = {{{0, 0}, {9, 9}, false}, {{0, 0}, {10, 0}, true}, {{5, 5}, {5, 15}, true}, {{0, 0}, {-9, 9}, false}};
+    } cases[] = {
+        {{0, 0}, {9, 9}, false}, {{0, 0}, {10, 0}, true}, {{5, 5}, {5, 15}, true}, {{0, 0}, {-9, 9}, false}};
     for (const auto& c : cases) {
         C_ItemBox box;
         box.SetPoints(c.a, c.b);

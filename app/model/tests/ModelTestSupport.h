@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/DocumentBase.h"
+#include "app/model/FormFile.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/ItemWBox.h"
@@ -17,6 +18,26 @@ public:
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<TestField>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override { return std::make_unique<Tbackup<TestField>>(this); }
     bool IsValid() const override { return IsOrderValid(); }
+    const char* className() const override { return "C_TestField"; }
+    // The box levels, then a level of its own (v): id and order.
+    void Serialize(pw::Archive& ar) override {
+        C_ItemWBox::Serialize(ar);
+        if (ar.isStoring()) {
+            ar.writeDword(1);
+            ar.writeDword(GetFieldId());
+            ar.writeLong(GetOrder());
+        } else {
+            ReadVersion(ar);
+            SetIdForTest(ar.readDword());
+            SetOrder(ar.readLong());
+        }
+        SerializeEndMarker(ar);
+    }
+    static void Register() {
+        RegisterFormClasses();
+        pw::ArchiveClassRegistry::global().add("C_TestField", 1, false,
+                                               [] { return std::make_unique<TestField>(); });
+    }
     void GetValue(_1stck* out) const override {
         if (GetFormulaObject() && GetFormulaObject()->IsReady())
             GetFormulaObject()->GetResult(out);

@@ -28,12 +28,12 @@ TEST_F(Shapes, LineHitTest) {
         bool hit;
     } cases[] = {
         {{0, 0}, {100, 100}, {50, 50}, true},
-        {{0, 0}, {100, 100}, {60, 40}, true},   // about 14 away
-        {{0, 0}, {100, 100}, {80, 20}, false},  // about 42 away
-        {{0, 0}, {100, 100}, {50, -50}, true},  // mirrored across p1 by the folded offsets
-        {{0, 0}, {1000, 0}, {500, 50}, false},  // in the grown rectangle, but 50 away
+        {{0, 0}, {100, 100}, {60, 40}, true},  // about 14 away
+        {{0, 0}, {100, 100}, {80, 20}, false}, // about 42 away
+        {{0, 0}, {100, 100}, {50, -50}, true}, // mirrored across p1 by the folded offsets
+        {{0, 0}, {1000, 0}, {500, 50}, false}, // in the grown rectangle, but 50 away
         {{0, 0}, {1000, 0}, {500, 19}, true},
-        {{0, 0}, {1000, 0}, {500, 51}, false},  // outside the grown rectangle
+        {{0, 0}, {1000, 0}, {500, 51}, false},       // outside the grown rectangle
         {{500, 500}, {500, 500}, {510, 510}, true},  // no length: near its point
         {{500, 500}, {500, 500}, {530, 530}, false}, // no length: inside the rectangle, but far
     };
@@ -50,7 +50,10 @@ TEST_F(Shapes, BoundRectGrowsByHalfThePenWidth) {
     struct Case {
         int width;
         DocRect bound;
-    } cases[] = {{0, {99, 99, 201, 201}}, {10, {94, 94, 206, 206}}, {-1, {99, 99, 201, 201}}, {-6, {102, 102, 198, 198}}};
+    } cases[] = {{0, {99, 99, 201, 201}},
+                 {10, {94, 94, 206, 206}},
+                 {-1, {99, 99, 201, 201}},
+                 {-6, {102, 102, 198, 198}}};
     for (const auto& c : cases) {
         box.m_nWidth = c.width;
         EXPECT_EQ(box.GetBoundRect(), c.bound) << c.width;

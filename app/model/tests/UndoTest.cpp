@@ -19,7 +19,9 @@ struct CountingAction : C_URAction {
     int m_id;
 };
 
-int Id(C_URAction* a) { return static_cast<CountingAction*>(a)->m_id; }
+int Id(C_URAction* a) {
+    return static_cast<CountingAction*>(a)->m_id;
+}
 
 TEST(URManager, LimitKeepsTheNewestAndDeletesTheRest) {
     {
