@@ -41,10 +41,12 @@ bool SaneHeader(const BITMAP& h, int depth) {
            static_cast<long long>(h.bmWidthBytes) * h.bmHeight <= INT_MAX;
 }
 
-quint16 Le16(const unsigned char* p) { return static_cast<quint16>(p[0] | (p[1] << 8)); }
+quint16 Le16(const unsigned char* p) {
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
 quint32 Le32(const unsigned char* p) {
-    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) | (static_cast<quint32>(p[2]) << 16) |
-           (static_cast<quint32>(p[3]) << 24);
+    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
+           (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
 }
 void Put16(QByteArray& a, int v) {
     a.append(char(v & 0xFF));
@@ -127,8 +129,8 @@ CKV_Bitmap::~CKV_Bitmap() {
     EmptyTarget();
 }
 
-void CKV_Bitmap::Recreate(const BITMAP* header, int length, int depth, ProgressCallback,
-                          DWORD background, const DWORD* palette, double width, double height) {
+void CKV_Bitmap::Recreate(const BITMAP* header, int length, int depth, ProgressCallback, DWORD background,
+                          const DWORD* palette, double width, double height) {
     Clear();
     Assign(header, length, depth, background, palette, width, height);
     m_progress = nullptr;
@@ -211,7 +213,9 @@ void CKV_Bitmap::ProgressStep() {
 // ---------------------------------------------------------------------------------------------
 // Work bitmap and hand-over
 
-void CKV_Bitmap::EmptyTarget() { m_target.reset(); }
+void CKV_Bitmap::EmptyTarget() {
+    m_target.reset();
+}
 
 void CKV_Bitmap::MoveTargetToSource() {
     if (!m_target)
@@ -249,8 +253,8 @@ CKV_Bitmap* CKV_Bitmap::Duplicate() const {
         auto* copy = new CKV_Bitmap;
         return copy;
     }
-    return new CKV_Bitmap(&m_header, BufferLength(), m_depth, m_progress, m_background, m_palette, m_realWidth,
-                          m_realHeight);
+    return new CKV_Bitmap(&m_header, BufferLength(), m_depth, m_progress, m_background, m_palette,
+                          m_realWidth, m_realHeight);
 }
 
 void CKV_Bitmap::CloneBitmap(CKV_Bitmap* target) const {
@@ -357,8 +361,8 @@ int CKV_Bitmap::GetImageType(const QString& path) {
     static const struct {
         const char* name;
         int type;
-    } names[] = {{"BMP", IT_BMP}, {"PCX", IT_PCX}, {"TIF", IT_TIF}, {"TIFF", IT_TIF}, {"JPG", IT_JPG},
-                 {"JPEG", IT_JPG}, {"PNG", IT_PNG}, {"TGA", IT_TGA}, {"PCT", IT_PCT}, {"PICT", IT_PCT}};
+    } names[] = {{"BMP", IT_BMP},  {"PCX", IT_PCX}, {"TIF", IT_TIF}, {"TIFF", IT_TIF}, {"JPG", IT_JPG},
+                 {"JPEG", IT_JPG}, {"PNG", IT_PNG}, {"TGA", IT_TGA}, {"PCT", IT_PCT},  {"PICT", IT_PCT}};
     for (const auto& n : names)
         if (ext == QLatin1String(n.name))
             return n.type;
@@ -517,6 +521,10 @@ int CKV_Bitmap::DecodePCX(const QByteArray& file) {
     } else {
         return -3;
     }
+
+    // A line must hold the picture's width; a width beyond the line data is a damaged header.
+    if (static_cast<long long>(bpl) * 8 < static_cast<long long>(width) * bpp)
+        return -3;
 
     // Every decoded line is bytes-per-line bytes per plane (in the packed variant too: writers pad
     // those lines to an even length). A run of two bytes expands to at most 63, so a file too short

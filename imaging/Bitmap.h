@@ -160,7 +160,9 @@ protected:
     void ProgressRange(int maximum);
     void ProgressStep();
 
-    BYTE* Row(int bufferRow) { return m_pixels.data() + static_cast<size_t>(bufferRow) * m_header.bmWidthBytes; }
+    BYTE* Row(int bufferRow) {
+        return m_pixels.data() + static_cast<size_t>(bufferRow) * m_header.bmWidthBytes;
+    }
     const BYTE* Row(int bufferRow) const {
         return m_pixels.data() + static_cast<size_t>(bufferRow) * m_header.bmWidthBytes;
     }

@@ -14,10 +14,18 @@ namespace {
 // Ordered-dither matrix, indexed [y mod 4][x mod 4] of the output pixel (y from the top).
 constexpr int kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-inline int Bit(const BYTE* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-inline int Nibble(const BYTE* row, int x) { return ((x & 1) ? row[x >> 1] : row[x >> 1] >> 4) & 0x0F; }
-inline void SetBit(BYTE* row, int x) { row[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7)); }
-inline void SetNibble(BYTE* row, int x, int v) { row[x >> 1] |= static_cast<BYTE>((x & 1) ? v : v << 4); }
+inline int Bit(const BYTE* row, int x) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+inline int Nibble(const BYTE* row, int x) {
+    return ((x & 1) ? row[x >> 1] : row[x >> 1] >> 4) & 0x0F;
+}
+inline void SetBit(BYTE* row, int x) {
+    row[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
+}
+inline void SetNibble(BYTE* row, int x, int v) {
+    row[x >> 1] |= static_cast<BYTE>((x & 1) ? v : v << 4);
+}
 
 // A pixel's raw value: bit, index, level or blue | green << 8 | red << 16 as stored.
 inline DWORD RawPixel(const BYTE* row, int x, int bpp) {
@@ -54,10 +62,18 @@ inline void PutRawPixel(BYTE* row, int x, int bpp, DWORD v) {
     }
 }
 
-inline DWORD Grey(BYTE level) { return level * 0x010101u; }
-inline BYTE Red(DWORD c) { return static_cast<BYTE>(c); }
-inline BYTE Green(DWORD c) { return static_cast<BYTE>(c >> 8); }
-inline BYTE Blue(DWORD c) { return static_cast<BYTE>(c >> 16); }
+inline DWORD Grey(BYTE level) {
+    return level * 0x010101u;
+}
+inline BYTE Red(DWORD c) {
+    return static_cast<BYTE>(c);
+}
+inline BYTE Green(DWORD c) {
+    return static_cast<BYTE>(c >> 8);
+}
+inline BYTE Blue(DWORD c) {
+    return static_cast<BYTE>(c >> 16);
+}
 
 } // namespace
 
@@ -120,7 +136,8 @@ int CKV_Bitmap::ConvertTrueColorToPalette(int depth) {
                           r2 = std::min(red + 4 * m, 255);
                 SetNibble(dst, x, (r2 >> 7) + ((g2 >> 6) << 1) + ((b2 >> 7) << 3));
             } else {
-                const int b2 = std::min(b + 2 * m, 255), g2 = std::min(g + m, 255), r2 = std::min(red + m, 255);
+                const int b2 = std::min(b + 2 * m, 255), g2 = std::min(g + m, 255),
+                          r2 = std::min(red + m, 255);
                 dst[x] = static_cast<BYTE>((r2 >> 5) + ((g2 >> 5) << 3) + (b2 & 192));
             }
         }
@@ -288,7 +305,8 @@ void CKV_Bitmap::Filter(DWORD colour) {
         ConvertToTrueColor();
     const int fr = Red(colour), fg = Green(colour), fb = Blue(colour);
     auto apply = [&](DWORD c) {
-        return static_cast<DWORD>((Red(c) * fr / 255) | ((Green(c) * fg / 255) << 8) | ((Blue(c) * fb / 255) << 16));
+        return static_cast<DWORD>((Red(c) * fr / 255) | ((Green(c) * fg / 255) << 8) |
+                                  ((Blue(c) * fb / 255) << 16));
     };
     if (m_depth == CD_16COLORS || m_depth == CD_256COLORS) {
         const int n = m_depth == CD_16COLORS ? 16 : 256;

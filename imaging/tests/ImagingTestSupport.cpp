@@ -15,7 +15,9 @@ std::optional<QByteArray> RunTool(const QString& command) {
     return p.readAllStandardOutput();
 }
 
-QString Quote(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
+QString Quote(const QString& path) {
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
 
 void PrintTo(const Rgb& image, std::ostream* os) {
     *os << image.width << "x" << image.height << " [";
@@ -119,9 +121,12 @@ void Put32(QByteArray& a, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         a.append(char((v >> (8 * i)) & 0xFF));
 }
-int Get16(const QByteArray& a, int at) { return quint8(a[at]) | (quint8(a[at + 1]) << 8); }
+int Get16(const QByteArray& a, int at) {
+    return quint8(a[at]) | (quint8(a[at + 1]) << 8);
+}
 std::uint32_t Get32(const QByteArray& a, int at) {
-    return quint8(a[at]) | (quint8(a[at + 1]) << 8) | (quint8(a[at + 2]) << 16) | (std::uint32_t(quint8(a[at + 3])) << 24);
+    return quint8(a[at]) | (quint8(a[at + 1]) << 8) | (quint8(a[at + 2]) << 16) |
+           (std::uint32_t(quint8(a[at + 3])) << 24);
 }
 
 bool WriteFile(const QString& path, const QByteArray& data) {

@@ -43,7 +43,8 @@ TEST_F(PictureToolsTest, WrittenFilesReadBackByImageMagickAndNetpbm) {
             // ImageMagick's PCX reader assumes even line lengths, and it reads monochrome PCX
             // with its bits inverted (pcxtoppm and the format's own convention: 1 = white); check
             // it on the other files where the format's rule for even lengths is met anyway.
-            if (depth >= 1 && ((depth >= 2 && width % 2 == 0) || (depth == 1 && ((width + 7) / 8) % 2 == 0))) {
+            if (depth >= 1 &&
+                ((depth >= 2 && width % 2 == 0) || (depth == 1 && ((width + 7) / 8) % 2 == 0))) {
                 EXPECT_EQ(ReadWithImageMagick(pcx), expected) << "ImageMagick, PCX " << qPrintable(what);
             }
 
@@ -121,8 +122,9 @@ TEST_F(PictureToolsTest, FilesWrittenByToolsLoadToTheirPixels) {
             if (c.colours > 2 && area < c.colours)
                 continue;
             const int colours = std::min(c.colours, area);
-            const Rgb source = c.colours == 0 ? GreyPicture(size[0], size[1])
-                                              : SourcePicture(size[0], size[1], colours, unsigned(++n), c.colours == 2);
+            const Rgb source = c.colours == 0
+                                   ? GreyPicture(size[0], size[1])
+                                   : SourcePicture(size[0], size[1], colours, unsigned(++n), c.colours == 2);
             const QString src = Path(QStringLiteral("src%1.ppm").arg(n));
             const QString out = Path(QStringLiteral("out%1.%2").arg(n).arg(QString(c.name).left(3)));
             WritePpm(src, source);
