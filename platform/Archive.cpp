@@ -1,0 +1,402 @@
+#include "platform/Archive.h"
+
+#include "platform/Cp1250.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <bit>
+#include <string>
+
+namespace pw {
+
+namespace {
+
+constexpr quint16 kNullTag = 0;
+constexpr quint16 kNewClassTag = 0xFFFF;
+constexpr quint16 kClassTag = 0x8000;
+constexpr quint16 kBigObjectTag = 0x7FFF;
+constexpr quint32 kBigClassTag = 0x80000000u;
+// The writer's map never grows beyond this; a larger index is a damaged file.
+constexpr quint32 kMaxMapCount = 0x3FFFFFFEu;
+
+std::string message(ArchiveException::Cause cause, const char* detail) {
+    std::string text;
+    switch (cause) {
+    case ArchiveException::Cause::None:
+        text = "archive rejected";
+        break;
+    case ArchiveException::Cause::Generic:
+        text = "archive data damaged";
+        break;
+    case ArchiveException::Cause::EndOfFile:
+        text = "archive ends early";
+        break;
+    case ArchiveException::Cause::BadIndex:
+        text = "archive reference to no map entry";
+        break;
+    case ArchiveException::Cause::BadClass:
+        text = "archive class unknown or unexpected";
+        break;
+    case ArchiveException::Cause::BadSchema:
+        text = "archive class schema does not match";
+        break;
+    case ArchiveException::Cause::Device:
+        text = "archive device failed";
+        break;
+    }
+    if (detail) {
+        text += ": ";
+        text += detail;
+    }
+    return text;
+}
+
+[[noreturn]] void fail(ArchiveException::Cause cause, const char* detail = nullptr) {
+    throw ArchiveException(cause, detail);
+}
+
+// Keeps objectSchema() right across nested reads and exceptions.
+class SchemaScope {
+public:
+    SchemaScope(std::vector<int>& stack, int schema) : stack_(stack) { stack_.push_back(schema); }
+    ~SchemaScope() { stack_.pop_back(); }
+    SchemaScope(const SchemaScope&) = delete;
+    SchemaScope& operator=(const SchemaScope&) = delete;
+
+private:
+    std::vector<int>& stack_;
+};
+
+} // namespace
+
+ArchiveException::ArchiveException(Cause cause, const char* detail)
+    : std::runtime_error(message(cause, detail)), cause_(cause) {}
+
+ArchiveObject::~ArchiveObject() = default;
+
+void ArchiveClassRegistry::add(QByteArray name, quint16 schema, bool versionable, Factory factory) {
+    Class& entry = classes_[name];
+    entry.name = std::move(name);
+    entry.schema = schema;
+    entry.versionable = versionable;
+    entry.factory = std::move(factory);
+}
+
+const ArchiveClassRegistry::Class* ArchiveClassRegistry::find(QByteArrayView name) const {
+    const auto it = classes_.find(name.toByteArray());
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+ArchiveClassRegistry& ArchiveClassRegistry::global() {
+    static ArchiveClassRegistry registry;
+    return registry;
+}
+
+Archive::Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry& classes)
+    : device_(device), mode_(mode), classes_(classes) {}
+
+Archive::~Archive() = default;
+
+void Archive::requireLoading() const {
+    if (!isLoading())
+        fail(ArchiveException::Cause::Generic, "read from an archive that stores");
+}
+
+void Archive::requireStoring() const {
+    if (!isStoring())
+        fail(ArchiveException::Cause::Generic, "write to an archive that loads");
+}
+
+void Archive::read(char* data, qint64 size) {
+    requireLoading();
+    if (size > bytesRemaining())
+        fail(ArchiveException::Cause::EndOfFile);
+    const qint64 got = device_->read(data, size);
+    if (got < 0)
+        fail(ArchiveException::Cause::Device, "read error");
+    if (got < size)
+        fail(ArchiveException::Cause::EndOfFile);
+}
+
+void Archive::write(const char* data, qint64 size) {
+    requireStoring();
+    if (size > 0 && device_->write(data, size) != size)
+        fail(ArchiveException::Cause::Device, "write error");
+}
+
+qint64 Archive::bytesRemaining() const {
+    return isLoading() ? device_->bytesAvailable() : 0;
+}
+
+void Archive::writeByte(quint8 value) {
+    write(reinterpret_cast<const char*>(&value), 1);
+}
+
+void Archive::writeWord(quint16 value) {
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    write(bytes, 2);
+}
+
+void Archive::writeDword(quint32 value) {
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    write(bytes, 4);
+}
+
+void Archive::writeLong(qint32 value) {
+    writeDword(quint32(value));
+}
+
+void Archive::writeDouble(double value) {
+    char bytes[8];
+    qToLittleEndian(std::bit_cast<quint64>(value), bytes);
+    write(bytes, 8);
+}
+
+void Archive::writeBytes(QByteArrayView bytes) {
+    write(bytes.data(), bytes.size());
+}
+
+void Archive::writeString(const QString& text) {
+    requireStoring();
+    bool ok = false;
+    const QByteArray bytes = toCp1250(text, &ok);
+    if (!ok)
+        fail(ArchiveException::Cause::Generic, "text has characters outside Windows-1250");
+    const qsizetype length = bytes.size();
+    if (quint64(length) > 0xFFFFFFFFu)
+        fail(ArchiveException::Cause::Generic, "text too long");
+    if (length < 0xFF) {
+        writeByte(quint8(length));
+    } else if (length < 0xFFFE) {
+        writeByte(0xFF);
+        writeWord(quint16(length));
+    } else {
+        writeByte(0xFF);
+        writeWord(0xFFFF);
+        writeDword(quint32(length));
+    }
+    writeBytes(bytes);
+}
+
+void Archive::writeCount(quint32 count) {
+    if (count < 0xFFFF) {
+        writeWord(quint16(count));
+    } else {
+        writeWord(0xFFFF);
+        writeDword(count);
+    }
+}
+
+void Archive::writeStringList(const QStringList& list) {
+    if (quint64(list.size()) > 0xFFFFFFFFu)
+        fail(ArchiveException::Cause::Generic, "list too long");
+    writeCount(quint32(list.size()));
+    for (const QString& text : list)
+        writeString(text);
+}
+
+quint8 Archive::readByte() {
+    char byte;
+    read(&byte, 1);
+    return quint8(byte);
+}
+
+quint16 Archive::readWord() {
+    char bytes[2];
+    read(bytes, 2);
+    return qFromLittleEndian<quint16>(bytes);
+}
+
+quint32 Archive::readDword() {
+    char bytes[4];
+    read(bytes, 4);
+    return qFromLittleEndian<quint32>(bytes);
+}
+
+qint32 Archive::readLong() {
+    return qint32(readDword());
+}
+
+double Archive::readDouble() {
+    char bytes[8];
+    read(bytes, 8);
+    return std::bit_cast<double>(qFromLittleEndian<quint64>(bytes));
+}
+
+QByteArray Archive::readBytes(qint64 count) {
+    requireLoading();
+    if (count < 0)
+        fail(ArchiveException::Cause::Generic, "negative length");
+    // Checked before allocating: a damaged length must not reserve gigabytes.
+    if (count > bytesRemaining())
+        fail(ArchiveException::Cause::EndOfFile);
+    QByteArray bytes(count, Qt::Uninitialized);
+    read(bytes.data(), count);
+    return bytes;
+}
+
+QString Archive::readString() {
+    quint32 length = readByte();
+    if (length == 0xFF) {
+        length = readWord();
+        // 0xFFFE introduces a string of wide characters, which this program never writes.
+        if (length == 0xFFFE)
+            fail(ArchiveException::Cause::Generic, "wide-character string");
+        if (length == 0xFFFF)
+            length = readDword();
+    }
+    return fromCp1250(readBytes(length));
+}
+
+quint32 Archive::readCount(qint64 minBytesEach) {
+    quint32 count = readWord();
+    if (count == 0xFFFF)
+        count = readDword();
+    if (minBytesEach > 0 && qint64(count) > bytesRemaining() / minBytesEach)
+        fail(ArchiveException::Cause::EndOfFile, "count larger than the data");
+    return count;
+}
+
+QStringList Archive::readStringList() {
+    const quint32 count = readCount(1);
+    QStringList list;
+    for (quint32 i = 0; i < count; ++i)
+        list.append(readString());
+    return list;
+}
+
+quint32 Archive::nextIndex() {
+    if (mapCount_ >= kMaxMapCount)
+        fail(ArchiveException::Cause::BadIndex, "object map full");
+    return mapCount_++;
+}
+
+void Archive::writeIndex(quint32 index, bool isClass) {
+    if (index < kBigObjectTag) {
+        writeWord(quint16(isClass ? (kClassTag | index) : index));
+    } else {
+        writeWord(kBigObjectTag);
+        writeDword(isClass ? (kBigClassTag | index) : index);
+    }
+}
+
+void Archive::mapObject(ArchiveObject* object) {
+    if (isStoring()) {
+        storedObjects_.insert(object, nextIndex());
+    } else {
+        nextIndex();
+        loaded_.push_back({LoadEntry::Kind::Object, nullptr, 0, object});
+    }
+}
+
+void Archive::writeObject(const ArchiveObject* object) {
+    requireStoring();
+    if (!object) {
+        writeWord(kNullTag);
+        return;
+    }
+    if (const auto it = storedObjects_.constFind(object); it != storedObjects_.constEnd()) {
+        writeIndex(*it, false);
+        return;
+    }
+    const ArchiveClassRegistry::Class* cls = classes_.find(object->className());
+    if (!cls)
+        fail(ArchiveException::Cause::BadClass, object->className());
+    if (const auto it = storedClasses_.constFind(cls->name); it != storedClasses_.constEnd()) {
+        writeIndex(*it, true);
+    } else {
+        if (cls->name.size() > 0xFFFF)
+            fail(ArchiveException::Cause::BadClass, "class name too long");
+        writeWord(kNewClassTag);
+        writeWord(cls->schema);
+        writeWord(quint16(cls->name.size()));
+        writeBytes(cls->name);
+        storedClasses_.insert(cls->name, nextIndex());
+    }
+    storedObjects_.insert(object, nextIndex());
+    const_cast<ArchiveObject*>(object)->serialize(*this);
+}
+
+ArchiveObject* Archive::readObject(bool* created) {
+    return readObjectChecked(nullptr, created);
+}
+
+ArchiveObject* Archive::readObjectChecked(const std::function<bool(const ArchiveObject*)>& accept,
+                                          bool* created) {
+    requireLoading();
+    if (created)
+        *created = false;
+
+    const quint16 tag = readWord();
+    const quint32 objectTag =
+        tag == kBigObjectTag ? readDword() : (quint32(tag & kClassTag) << 16) | quint32(tag & ~kClassTag);
+
+    if (!(objectTag & kBigClassTag)) {
+        // A reference to an object read (or mapped) before.
+        if (objectTag == 0)
+            return nullptr;
+        if (objectTag >= mapCount_)
+            fail(ArchiveException::Cause::BadIndex);
+        const LoadEntry& entry = loaded_[objectTag - 1];
+        if (entry.kind != LoadEntry::Kind::Object)
+            fail(ArchiveException::Cause::BadIndex, "reference to no object that was read");
+        if (accept && !accept(entry.object))
+            fail(ArchiveException::Cause::BadClass, "object of an unexpected class");
+        return entry.object;
+    }
+
+    quint32 classIndex = 0;
+    if (tag == kNewClassTag) {
+        const quint16 schema = readWord();
+        const QByteArray name = readBytes(readWord());
+        classIndex = nextIndex();
+        loaded_.push_back({LoadEntry::Kind::Class, classes_.find(name), schema, nullptr});
+    } else {
+        classIndex = objectTag & ~kBigClassTag;
+        if (classIndex == 0 || classIndex >= mapCount_ ||
+            loaded_[classIndex - 1].kind != LoadEntry::Kind::Class)
+            fail(ArchiveException::Cause::BadIndex, "reference to no class");
+    }
+    const LoadEntry classEntry = loaded_[classIndex - 1];
+
+    // The object's index is taken even when the object cannot be made, so that the indexes of
+    // everything after it stay those of the writer.
+    const quint32 objectIndex = nextIndex();
+    loaded_.push_back({LoadEntry::Kind::Lost, classEntry.cls, classEntry.schema, nullptr});
+
+    const ArchiveClassRegistry::Class* cls = classEntry.cls;
+    if (!cls)
+        fail(ArchiveException::Cause::BadClass, "class not registered");
+    if (!cls->versionable && classEntry.schema != cls->schema)
+        fail(ArchiveException::Cause::BadSchema, cls->name.constData());
+    std::unique_ptr<ArchiveObject> object = cls->factory ? cls->factory() : nullptr;
+    if (!object)
+        fail(ArchiveException::Cause::BadClass, "class cannot be created");
+    if (accept && !accept(object.get()))
+        fail(ArchiveException::Cause::BadClass, "object of an unexpected class");
+
+    loaded_[objectIndex - 1].kind = LoadEntry::Kind::Object;
+    loaded_[objectIndex - 1].object = object.get();
+    try {
+        SchemaScope scope(schemas_, classEntry.schema);
+        object->serialize(*this);
+    } catch (...) {
+        // The object and whatever was made while it was read go away with it: their map
+        // entries must not hand out dangling pointers later.
+        for (size_t i = objectIndex - 1; i < loaded_.size(); ++i) {
+            if (loaded_[i].kind == LoadEntry::Kind::Object) {
+                loaded_[i].kind = LoadEntry::Kind::Lost;
+                loaded_[i].object = nullptr;
+            }
+        }
+        throw;
+    }
+    if (created)
+        *created = true;
+    return object.release();
+}
+
+} // namespace pw

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QIODevice;
+
+namespace pw {
+
+class Archive;
+
+// Why an archive gave up. The numbers are those the stored files' original writer used for the
+// same causes, so that code and messages can keep referring to them.
+class ArchiveException : public std::runtime_error {
+public:
+    enum class Cause {
+        None = 0,      // raised by a reader or writer that rejects the whole file (no pages, ...)
+        Generic = 1,   // damaged data, or text that cannot be stored
+        EndOfFile = 3, // the data ends before a value, or a length or count exceeds what remains
+        BadIndex = 5,  // an object or class reference that does not name a map entry
+        BadClass = 6,  // a class that is not registered, or an object of an unexpected class
+        BadSchema = 7, // a class of fixed schema stored with another schema
+        Device = 8     // the device failed to read or write
+    };
+
+    explicit ArchiveException(Cause cause, const char* detail = nullptr);
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
+};
+
+// Base of every class whose objects the archive stores as objects (with a class record and map
+// indexes). serialize() both writes and reads, as the archive's direction says.
+class ArchiveObject {
+public:
+    virtual ~ArchiveObject();
+    // The name the class is registered under; written into the class record.
+    virtual const char* className() const = 0;
+    virtual void serialize(Archive& archive) = 0;
+};
+
+// Classes the archive can write and create: name -> schema and factory. Register every class
+// before the first archive is made (registration is not thread-safe).
+class ArchiveClassRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<ArchiveObject>()>;
+
+    struct Class {
+        QByteArray name;
+        quint16 schema = 0;
+        // A versionable class reads any schema found in the data (its reader asks
+        // Archive::objectSchema()); any other class refuses a schema other than its own.
+        bool versionable = false;
+        Factory factory;
+    };
+
+    // Registers a class, replacing an earlier registration of the same name.
+    void add(QByteArray name, quint16 schema, bool versionable, Factory factory);
+    const Class* find(QByteArrayView name) const;
+
+    // The program's registry, used by archives made without one.
+    static ArchiveClassRegistry& global();
+
+private:
+    std::map<QByteArray, Class> classes_; // node-based: find() results stay valid across add()
+};
+
+// The byte format of form files and of the object clipboard, over a QIODevice that is open in
+// the right direction (QFile or QSaveFile for files, QBuffer for the clipboard). Values are
+// little-endian: BYTE 1, WORD 2, DWORD and LONG 4 bytes, double 8 bytes IEEE. Every read and
+// write failure raises ArchiveException; a read never allocates more than what remains of the
+// device, so the device must know its size (files and buffers do).
+//
+// Strings are stored as Windows-1250 bytes behind a length prefix: one byte below 255, 0xFF and
+// a WORD below 0xFFFE, otherwise 0xFF, 0xFFFF and a DWORD. A string with a character that
+// Windows-1250 cannot hold is refused (Generic) rather than stored with a substitute.
+//
+// Objects: a WORD tag per pointer. 0 is a null pointer; 0xFFFF starts a class record (WORD
+// schema, WORD name length, name) for a class's first object; 0x8000 | index names a class
+// already in the map for a further object; a plain index refers to an object already in the map.
+// Classes and objects share one map counted from 1 in order of first appearance; an index of
+// 0x7FFF or more is written as 0x7FFF and a DWORD (with 0x80000000 for a class). A new object's
+// data follows its class record or class reference.
+//
+// When reading, an object is entered into the map before its data is read. A class that is not
+// registered (BadClass) or a fixed schema that does not match (BadSchema) still takes its class
+// index and the object's index before the exception is raised, so that a caller that skips the
+// record can go on reading and later references still agree with the writer's map.
+class Archive {
+public:
+    enum class Mode { Load, Store };
+
+    Archive(QIODevice* device, Mode mode,
+            const ArchiveClassRegistry& classes = ArchiveClassRegistry::global());
+    // The registry must outlive the archive.
+    Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry&& classes) = delete;
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    ~Archive();
+
+    bool isLoading() const { return mode_ == Mode::Load; }
+    bool isStoring() const { return mode_ == Mode::Store; }
+    QIODevice* device() const { return device_; }
+
+    // The document being read or written, for readers that depend on it (a form's file
+    // version); the archive does not own it.
+    void setDocument(ArchiveObject* document) { document_ = document; }
+    ArchiveObject* document() const { return document_; }
+
+    // Values.
+    void writeByte(quint8 value);
+    void writeWord(quint16 value);
+    void writeDword(quint32 value);
+    void writeLong(qint32 value); // also every int and BOOL
+    void writeDouble(double value);
+    void writeBytes(QByteArrayView bytes);
+    void writeString(const QString& text);
+    // A count: WORD below 0xFFFF, otherwise 0xFFFF and a DWORD.
+    void writeCount(quint32 count);
+    // A count, then each string.
+    void writeStringList(const QStringList& list);
+
+    quint8 readByte();
+    quint16 readWord();
+    quint32 readDword();
+    qint32 readLong();
+    double readDouble();
+    QByteArray readBytes(qint64 count);
+    QString readString();
+    // minBytesEach: the fewest bytes one counted element can take; a count that cannot fit in
+    // what remains fails at once.
+    quint32 readCount(qint64 minBytesEach = 1);
+    QStringList readStringList();
+
+    // Bytes left to read, and whether none are.
+    qint64 bytesRemaining() const;
+    bool atEnd() const { return bytesRemaining() <= 0; }
+
+    // Objects. writeObject writes a null pointer, a reference to an object written before, or
+    // the class record or reference and then the object's data through serialize(). The class
+    // must be registered (else BadClass).
+    void writeObject(const ArchiveObject* object);
+
+    // Reads one object pointer. A new object is made by its class's factory, entered into the
+    // map and read through serialize(); it then belongs to the caller (created is set to true).
+    // A reference answers the object read or mapped earlier, which belongs to whoever owned it
+    // then (created false); null for a null pointer. When reading an object fails, the object
+    // is destroyed and the exception passes on; a later reference to it or to an object made
+    // while it was being read raises BadIndex.
+    ArchiveObject* readObject(bool* created = nullptr);
+
+    // As readObject, but the object must be a T (or null): another class raises BadClass before
+    // its data is read.
+    template <class T>
+    T* readObjectOf(bool* created = nullptr) {
+        return dynamic_cast<T*>(readObjectChecked(
+            [](const ArchiveObject* object) { return dynamic_cast<const T*>(object) != nullptr; }, created));
+    }
+
+    // Enters an object into the map without writing or reading anything, as a document does
+    // with itself before its data so that its records can refer to it.
+    void mapObject(ArchiveObject* object);
+
+    // While an object's serialize() runs on reading: the schema its class record or class gave
+    // in the data. -1 outside a read object.
+    int objectSchema() const { return schemas_.empty() ? -1 : schemas_.back(); }
+
+private:
+    struct LoadEntry {
+        enum class Kind { Class, Object, Lost };
+        Kind kind = Kind::Lost;
+        const ArchiveClassRegistry::Class* cls = nullptr; // null for a class that is not registered
+        quint16 schema = 0;                               // the schema in the data
+        ArchiveObject* object = nullptr;
+    };
+
+    ArchiveObject* readObjectChecked(const std::function<bool(const ArchiveObject*)>& accept, bool* created);
+    void writeIndex(quint32 index, bool isClass);
+    quint32 nextIndex();
+    void read(char* data, qint64 size);
+    void write(const char* data, qint64 size);
+    void requireLoading() const;
+    void requireStoring() const;
+
+    QIODevice* device_;
+    Mode mode_;
+    const ArchiveClassRegistry& classes_;
+    ArchiveObject* document_ = nullptr;
+
+    quint32 mapCount_ = 1; // index 0 is the null pointer
+    QHash<const ArchiveObject*, quint32> storedObjects_;
+    QHash<QByteArray, quint32> storedClasses_;
+    std::vector<LoadEntry> loaded_; // loaded_[i - 1] is map index i
+    std::vector<int> schemas_;
+};
+
+} // namespace pw

@@ -1,0 +1,155 @@
+#include "platform/Font.h"
+
+#include "platform/FontEngine.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pw {
+
+Font Font::fromPointSize(int tenthsOfPoint, const QString& faceName) {
+    Font f;
+    f.face = faceName;
+    f.height = -int(std::lround(tenthsOfPoint * 96.0 / 720.0));
+    return f;
+}
+
+QString Font::substitutedFace(const QString& faceName) {
+    const QString key = faceName.trimmed().toLower();
+    if (key == u"arial" || key == u"arial ce")
+        return QStringLiteral("Liberation Sans");
+    if (key == u"times new roman" || key == u"times new roman ce" || key == u"times")
+        return QStringLiteral("Liberation Serif");
+    if (key == u"courier new")
+        return QStringLiteral("Liberation Mono");
+    if (key == u"ms sans serif" || key == u"helv" || key == u"system")
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return faceName;
+}
+
+bool Font::faceExists(const QString& faceName) {
+    const QString family = substitutedFace(faceName);
+    return !family.isEmpty() && QFontDatabase::hasFamily(family);
+}
+
+namespace detail {
+
+namespace {
+
+// Raw fonts are expensive to make: one per (family, style) at a reference size, and a bounded
+// set of sized copies.
+constexpr double kReferencePixels = 1000.0;
+constexpr int kMaxSizedFonts = 256;
+
+struct StyleKey {
+    QString family;
+    bool bold;
+    bool italic;
+    bool operator==(const StyleKey&) const = default;
+};
+
+size_t qHash(const StyleKey& k, size_t seed = 0) {
+    return ::qHash(k.family, seed) ^ (size_t(k.bold) << 1) ^ (size_t(k.italic) << 2);
+}
+
+struct SizedKey {
+    StyleKey style;
+    double pixels;
+    bool operator==(const SizedKey&) const = default;
+};
+
+size_t qHash(const SizedKey& k, size_t seed = 0) {
+    return qHash(k.style, seed) ^ ::qHash(k.pixels, seed);
+}
+
+QMutex cacheMutex;
+
+QRawFont referenceFont(const StyleKey& key) {
+    static QHash<StyleKey, QRawFont> cache;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QFont qf(key.family);
+    qf.setPixelSize(int(kReferencePixels));
+    qf.setWeight(key.bold ? QFont::Bold : QFont::Normal);
+    qf.setItalic(key.italic);
+    qf.setHintingPreference(QFont::PreferNoHinting);
+    qf.setStyleStrategy(QFont::PreferOutline);
+    QRawFont raw = QRawFont::fromFont(qf);
+    cache.insert(key, raw);
+    return raw;
+}
+
+QRawFont sizedFont(const StyleKey& style, double pixels) {
+    static QHash<SizedKey, QRawFont> cache;
+    const SizedKey key{style, pixels};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QRawFont raw = referenceFont(style);
+    if (raw.isValid())
+        raw.setPixelSize(pixels);
+    if (cache.size() >= kMaxSizedFonts)
+        cache.clear();
+    cache.insert(key, raw);
+    return raw;
+}
+
+} // namespace
+
+ScaledFont scaleFont(const Font& font, int heightPixels, double widthPixels) {
+    ScaledFont out;
+    out.underline = font.underline;
+    out.strikeOut = font.strikeOut;
+    QString family = Font::substitutedFace(font.face);
+    if (family.isEmpty())
+        family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const StyleKey style{family, font.weight >= 600, font.italic};
+
+    QMutexLocker lock(&cacheMutex);
+    const QRawFont ref = referenceFont(style);
+    if (!ref.isValid())
+        return out;
+    // A cell height asks for ascent + descent; the em follows from the face's proportions.
+    const double cellPerEm = (ref.ascent() + ref.descent()) / ref.pixelSize();
+    double em = heightPixels > 0 ? heightPixels / cellPerEm : std::abs(heightPixels);
+    if (heightPixels == 0)
+        em = 16;
+    em = std::max(em, 0.01);
+    out.raw = sizedFont(style, em);
+    if (!out.raw.isValid())
+        return out;
+    out.ascent = out.raw.ascent();
+    out.descent = out.raw.descent();
+    out.leading = std::max(0.0, double(out.raw.leading()));
+    const double naturalAverage = out.raw.averageCharWidth();
+    if (widthPixels > 0 && naturalAverage > 0)
+        out.stretch = widthPixels / naturalAverage;
+    out.averageCharWidth = naturalAverage * out.stretch;
+    return out;
+}
+
+QList<double> characterAdvances(const ScaledFont& font, const QString& text, bool kerning) {
+    QList<double> out;
+    if (!font.isValid() || text.isEmpty())
+        return out;
+    // Character to glyph through the character map alone: no shaping, so no ligatures and one
+    // glyph per character, as the widths arrays of the callers expect.
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
+    const QList<QPointF> adv = font.raw.advancesForGlyphIndexes(
+        glyphs, kerning ? QRawFont::KernedAdvances | QRawFont::UseDesignMetrics : QRawFont::UseDesignMetrics);
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out.append(i < adv.size() ? adv[i].x() * font.stretch : 0.0);
+    return out;
+}
+
+} // namespace detail
+
+} // namespace pw
