@@ -1,0 +1,268 @@
+#pragma once
+
+// Named ids of the resources in pwres. Command ids double as the ids of their status-bar prompt
+// and tooltip strings; a dialog template's controls are named "c" + control id.
+
+namespace pw {
+
+namespace cmd {
+// File
+constexpr int FileNew = 57600;
+constexpr int FileOpen = 33043;
+constexpr int FileClose = 57602;
+constexpr int FileSave = 57603;
+constexpr int FileSaveAs = 57604;
+constexpr int FilePrint = 57607;
+constexpr int RecentFileFirst = 57616; // the recent-file list, up to 16 entries
+constexpr int AppExit = 57665;
+constexpr int ProjectOpen = 32970;
+constexpr int ProjectSave = 32971;
+constexpr int ProjectClose = 32972;
+constexpr int ImportVersion1 = 10120;
+constexpr int ExportVersion1 = 10130;
+constexpr int FormProperties = 33006;
+// Edit
+constexpr int EditUndo = 57643;
+constexpr int EditRedo = 57644;
+constexpr int EditCut = 57635;
+constexpr int EditCopy = 57634;
+constexpr int EditPaste = 57637;
+constexpr int EditDelete = 10210;
+constexpr int EditFind = 57636;
+constexpr int EditReplace = 57641;
+constexpr int EditSelectAll = 57642;
+// View
+constexpr int ViewDefinitionMode = 10320;
+constexpr int ViewFillMode = 10310;
+constexpr int ViewProjectPane = 10360;
+constexpr int ViewZoom = 10370;
+constexpr int ViewGrid = 10380;
+constexpr int ToolboxPosition = 32942;
+constexpr int ToolboxLines = 32943;
+constexpr int ToolboxColors = 33011;
+constexpr int ToolboxText = 33021;
+constexpr int ShowInvisibleLines = 33042;
+constexpr int SwitchMode = 33022;
+constexpr int SwitchModeImage = 33033; // the image of the mode switch in the menus
+constexpr int ZoomBox = 33049;
+constexpr int NextPane = 57680;
+constexpr int PreviousPane = 57681;
+// Project
+constexpr int ProjectAddFile = 10410;
+constexpr int ProjectRemove = 10440;
+constexpr int ProjectItemProperties = 10460;
+constexpr int ProjectNewFolder = 32973;
+constexpr int ProjectCopy = 32977;
+constexpr int ProjectPaste = 32978;
+constexpr int ProjectEmptyFolder = 33012;
+// Pages
+constexpr int PagePrevious = 10510;
+constexpr int PageNext = 10520;
+constexpr int PageInsert = 10530;
+constexpr int PageRemove = 10540;
+constexpr int PageBackground = 10550;
+constexpr int PageClearBackground = 10570;
+constexpr int PageSettings = 33026;
+// Format
+constexpr int FieldOrder = 10660;
+constexpr int FieldOrderAuto = 33023;
+constexpr int Formula = 33024;
+constexpr int MoveToBack = 32868;
+constexpr int MoveBackOne = 32869;
+constexpr int MoveForwardOne = 32870;
+constexpr int MoveToFront = 32871;
+// Objects: the tools of insert mode
+constexpr int ToolEdit = 11010;
+constexpr int ToolLine = 11020;
+constexpr int ToolBox = 11025;
+constexpr int ToolEllipse = 11030;
+constexpr int ToolPicture = 11035;
+constexpr int ToolBarcode = 11040;
+constexpr int Tool2DBarcode = 11042;
+constexpr int ToolSingleLineField = 11045;
+constexpr int ToolFormattedField = 11050;
+constexpr int ToolCheckBox = 11055;
+constexpr int ToolChoiceField = 11060;
+constexpr int ToolButton = 11065;
+constexpr int ToolMultiLineField = 11085;
+constexpr int ToolText = 11090;
+constexpr int ToolTable = 11093;
+constexpr int ObjectSettings = 33005;
+constexpr int ObjectSettingsButton = 32874;
+// Tools, windows, help
+constexpr int Options = 10710;
+constexpr int PrintSettings = 33008;
+constexpr int RemoveDuplicateFields = 33025;
+constexpr int WindowCascade = 57650;
+constexpr int WindowTile = 13020;
+constexpr int WindowArrange = 57649;
+constexpr int HelpContents = 14010;
+constexpr int TipOfTheDay = 32864;
+constexpr int HelpAbout = 14030;
+// Fill toolbar
+constexpr int FillFont = 57696;
+constexpr int FillFontSize = 32946;
+constexpr int FillBold = 32947;
+constexpr int FillItalic = 32948;
+constexpr int FillUnderline = 32949;
+constexpr int FillAlignLeft = 32950;
+constexpr int FillAlignCenter = 32951;
+constexpr int FillAlignRight = 32952;
+constexpr int FillTextColor = 32953;
+constexpr int FillFontToAllFields = 33045;
+// Database toolbar
+constexpr int DbConnect = 32994;
+constexpr int DbLinkFields = 33002;
+constexpr int DbQuery = 33040;
+constexpr int DbFirst = 10950;
+constexpr int DbPrevious = 10930;
+constexpr int DbNext = 10940;
+constexpr int DbLast = 32991;
+} // namespace cmd
+
+namespace menu {
+constexpr int MainFrame = 111;
+constexpr int DefinitionView = 308;
+constexpr int ProjectRoot = 282;
+constexpr int ProjectForm = 285;
+constexpr int ProjectFolder = 286;
+} // namespace menu
+
+namespace accel {
+constexpr int MainFrame = 111;
+} // namespace accel
+
+namespace toolbar {
+constexpr int Main = 111;
+constexpr int Objects = 112;
+constexpr int Fill = 113;
+constexpr int Database = 114;
+constexpr int MenuImages = 310;
+} // namespace toolbar
+
+namespace bmp {
+constexpr int Tip = 102;
+constexpr int PrintCalibration = 174;
+constexpr int ZoomPreview = 203;
+constexpr int TreeImages = 217;         // 16-pixel images, green transparent
+constexpr int ObjectSettingsTabs = 287; // green transparent
+constexpr int ProjectPaneTabs = 300;    // magenta transparent
+constexpr int About = 311;
+constexpr int PictureSheetTabs = 318; // green transparent
+constexpr int NoPicture = 320;
+constexpr int OptionsTabs = 365; // green transparent
+constexpr int No2DBarcode = 374;
+constexpr int Leds = 375;
+} // namespace bmp
+
+namespace icon {
+constexpr int MainFrame = 111;
+constexpr int FormWindow = 129;
+constexpr int NewForm = 144;
+constexpr int NewProject = 191;
+constexpr int ZoomBelow = 206;
+constexpr int ZoomRight = 207; // also the mark of the selected line style or width
+constexpr int ColorDropDown = 270;
+constexpr int PresetBlack = 1133; // 1133-1138: black, white, red, blue, green, yellow
+constexpr int Transparent = 1025;
+constexpr int CaptionFirst = 1121; // 1121-1132: the caption places, one per radio of the same id
+constexpr int NoCaption = 249;
+constexpr int Turn0 = 326;     // 326-329: 0, 90, 180, 270 degrees
+constexpr int AlignLeft = 330; // 330-332: left, centre, right
+constexpr int Bold = 1151;
+constexpr int Italic = 1152;
+constexpr int Underline = 1153;
+constexpr int SeparatorFirst = 1164; // 1164-1168: full, bottom tick, middle, top tick, none
+constexpr int CheckFirst = 1177;     // 1177-1181: cross, tick, circle, square, bold cross
+} // namespace icon
+
+namespace cursor {
+constexpr int Box = 147;
+constexpr int Ellipse = 148;
+constexpr int Line = 149;
+constexpr int Text = 150;
+constexpr int CheckBox = 151;
+constexpr int FormattedField = 153;
+constexpr int Barcode = 154; // also the two-dimensional barcode
+constexpr int SingleLineField = 156;
+constexpr int MultiLineField = 157;
+constexpr int ChoiceField = 158;
+constexpr int Copy = 159;
+constexpr int Table = 161; // object kind 50
+constexpr int Picture = 280;
+constexpr int Button = 281; // object kind 26
+} // namespace cursor
+
+namespace dlg {
+// Measuring aid: control 1334 is 50 x 50 dialog units; its width() and height() in pixels,
+// divided by 50, give the pixels per dialog unit.
+constexpr int Measure = 293;
+constexpr int MeasureSquare = 1334;
+} // namespace dlg
+
+namespace str {
+constexpr int NextPageAddQuestion = 2;
+constexpr int RemovePageQuestion = 4;
+constexpr int Question = 8;
+constexpr int ImportTitle = 9;
+constexpr int ExportTitle = 10;
+constexpr int FieldsOutsidePage = 12;
+constexpr int Warning = 13;
+constexpr int SettingsTitle = 14;
+constexpr int NotFound = 16;
+constexpr int TipHeading = 106;
+constexpr int TipsFileMissing = 107;
+constexpr int TipsFileUnreadable = 108;
+constexpr int MainFrameTitle = 111;
+constexpr int FormDocument = 129;
+constexpr int PaperSizeTitle = 142;
+constexpr int PaneModeAndPage = 1007;
+constexpr int ModeFill = 1010;
+constexpr int PanePosition = 1012;
+constexpr int PaneSize = 1013;
+constexpr int AppName = 57344;
+constexpr int Ready = 57345;
+constexpr int IndicatorFirst = 59136;   // EXT, CAP, NUM, SCRL, OVR, REC
+constexpr int NewKindFirst = 61216;     // the kinds of the new-document dialog
+constexpr int BarcodeTypeFirst = 61223; // barcode type 1 is 61223, type 18 is 61240
+constexpr int BarcodeOk = 61241;
+constexpr int CropMessageFirst = 61245; // 61245-61251
+constexpr int DepthFirst = 61252;       // 61252-61256
+constexpr int ModeDefinition = 61267;
+constexpr int RemoveFromProjectTitle = 61268;
+constexpr int RemoveFromProjectQuestion = 61269;
+constexpr int ObjectSettingsTitle = 61281;
+constexpr int ObjectSettingsHeader = 61282;
+constexpr int ProjectKeyFirst = 61287; // ItemFileName ... DB_AlternateName, DbExt at 61295
+constexpr int SaveProjectTitle = 61296;
+constexpr int SaveProjectQuestion = 61297;
+constexpr int ProjectFileHeader = 61298;
+constexpr int ProjectItemBegin = 61299;
+constexpr int ProjectItemEnd = 61300;
+constexpr int CommentBegin = 61301;
+constexpr int CommentEnd = 61302;
+constexpr int VersionBegin = 61303;
+constexpr int VersionEnd = 61304;
+constexpr int VersionText = 61305;
+constexpr int ValueTypeFirst = 61306; // 61306-61310
+constexpr int PageNumber = 61341;
+constexpr int ProjectFilter = 61343;
+constexpr int NoMoreText = 61344;
+constexpr int MessageTitle = 61345;
+constexpr int PrinterInitFailed = 61346;
+constexpr int Error = 61347;
+constexpr int BadFileFormat = 61348;
+constexpr int AllFunctions = 61426;
+constexpr int Version1Filter = 61489;
+constexpr int Version1Description = 61490;
+constexpr int ToolbarTitleFirst = 61494; // Standardní, Vyplňovací mód, Objekty, Databáze
+} // namespace str
+
+namespace help {
+constexpr int Find = 18001;
+constexpr int Replace = 18002;
+constexpr int Zoom = 18003;
+constexpr int FormulaWizard = 18008;
+} // namespace help
+
+} // namespace pw

@@ -1,0 +1,78 @@
+#include "platform/ui/UiLoader.h"
+
+#include <QFontMetrics>
+#include <QIODevice>
+
+namespace pw {
+
+namespace {
+
+// MulDiv: a * b / c rounded to nearest, halves away from zero.
+int mulDiv(int a, int b, int c) {
+    const qint64 n = qint64(a) * b;
+    const qint64 r = (n >= 0 ? n + c / 2 : n - c / 2) / c;
+    return int(r);
+}
+
+const char* const kDluProperty = "dlu";
+
+} // namespace
+
+UiLoader::UiLoader(QObject* parent) : QUiLoader(parent) {}
+
+QHash<QString, UiLoader::Factory>& UiLoader::factories() {
+    static QHash<QString, Factory> all;
+    return all;
+}
+
+void UiLoader::registerWidget(const QString& className, Factory factory) {
+    factories().insert(className, std::move(factory));
+}
+
+void UiLoader::unregisterWidget(const QString& className) {
+    factories().remove(className);
+}
+
+QWidget* UiLoader::createWidget(const QString& className, QWidget* parent, const QString& name) {
+    if (auto it = factories().constFind(className); it != factories().constEnd()) {
+        QWidget* w = (*it)(parent);
+        if (w)
+            w->setObjectName(name);
+        return w;
+    }
+    return QUiLoader::createWidget(className, parent, name);
+}
+
+QWidget* UiLoader::loadTemplate(QIODevice* device, QWidget* parent) {
+    QWidget* root = load(device, parent);
+    if (root)
+        applyDialogUnits(root);
+    return root;
+}
+
+QSize UiLoader::dialogBaseUnits(const QFont& font) {
+    const QFontMetrics fm(font);
+    const int letters =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return QSize((letters / 26 + 1) / 2, fm.height());
+}
+
+QRect UiLoader::dialogUnitsToPixels(const QRect& dlu, QSize base) {
+    return QRect(mulDiv(dlu.x(), base.width(), 4), mulDiv(dlu.y(), base.height(), 8),
+                 mulDiv(dlu.width(), base.width(), 4), mulDiv(dlu.height(), base.height(), 8));
+}
+
+void UiLoader::applyDialogUnits(QWidget* root) {
+    const QSize base = dialogBaseUnits(root->font());
+    const QVariant own = root->property(kDluProperty);
+    if (own.typeId() == QMetaType::QRect)
+        root->resize(dialogUnitsToPixels(own.toRect(), base).size());
+    const QList<QWidget*> children = root->findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        const QVariant v = w->property(kDluProperty);
+        if (v.typeId() == QMetaType::QRect)
+            w->setGeometry(dialogUnitsToPixels(v.toRect(), base));
+    }
+}
+
+} // namespace pw
