@@ -331,6 +331,8 @@ protected:
     // Shared steps of the comparison functions: -4 or 0 with *order < 0, 0, > 0 (*empty for an empty
     // argument).
     int CompareArgs(Args a, bool orderingOnly, int* order, bool* empty);
+    template <typename Test>
+    int Compare(Args a, bool orderingOnly, _1stck* r, Test test);
 
 private:
     long m_level = 0;
