@@ -1,5 +1,6 @@
 #include "imaging/Barcode.h"
 
+#include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/Dc.h"
 
@@ -15,9 +16,15 @@ struct Resolution {
 };
 constexpr Resolution kResolutions[5] = {{200, 2, 5}, {300, 3, 7}, {400, 4, 10}, {600, 6, 15}, {1200, 12, 30}};
 
-const char* const kOfferedNames[CKV_Barcode::kOffered] = {
-    "EAN 8", "Code 2/5 Industrial", "Code 2/5 IATA", "Code 2/5 Matrix", "Code 2/5 Datalogic",
-    "Code 2/5 Invert", "Code 39", "Code 93", "EAN 13"};
+const char* const kOfferedNames[CKV_Barcode::kOffered] = {"EAN 8",
+                                                          "Code 2/5 Industrial",
+                                                          "Code 2/5 IATA",
+                                                          "Code 2/5 Matrix",
+                                                          "Code 2/5 Datalogic",
+                                                          "Code 2/5 Invert",
+                                                          "Code 39",
+                                                          "Code 93",
+                                                          "EAN 13"};
 constexpr std::int32_t kOfferedCodes[CKV_Barcode::kOffered] = {13, 1, 2, 4, 5, 6, 7, 9, 16};
 
 // 2 of 5: five elements per digit, '1' wide.
@@ -86,7 +93,9 @@ int Grey(std::uint32_t c) {
     return (299 * int(c & 0xFF) + 587 * int((c >> 8) & 0xFF) + 114 * int((c >> 16) & 0xFF)) / 1000;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int EanCheck(const char* text, int dataDigits) {
     int sum = 0;
@@ -178,8 +187,12 @@ int CKV_Barcode::ResolutionRow() const {
     // A stored index outside the table draws as 300 dpi.
     return m_dpiIndex >= 0 && m_dpiIndex <= 4 ? m_dpiIndex : 1;
 }
-int CKV_Barcode::MinModule() const { return kResolutions[ResolutionRow()].smallest; }
-int CKV_Barcode::MaxModule() const { return kResolutions[ResolutionRow()].largest; }
+int CKV_Barcode::MinModule() const {
+    return kResolutions[ResolutionRow()].smallest;
+}
+int CKV_Barcode::MaxModule() const {
+    return kResolutions[ResolutionRow()].largest;
+}
 
 void CKV_Barcode::SetDPI(int index) {
     if (index < 0 || index > 4)
@@ -188,7 +201,9 @@ void CKV_Barcode::SetDPI(int index) {
     m_moduleChoice = MaxModule() - MinModule() + 1;
 }
 
-int CKV_Barcode::GetDPI() const { return kResolutions[ResolutionRow()].dpi; }
+int CKV_Barcode::GetDPI() const {
+    return kResolutions[ResolutionRow()].dpi;
+}
 
 void CKV_Barcode::GetDPIList(QStringList* list) const {
     if (!list)
@@ -227,8 +242,12 @@ int CKV_Barcode::GetDiv(double a, double b, int n) {
     return static_cast<int>(v);
 }
 
-int CKV_Barcode::GetEAN8CheckChar() const { return EanCheck(m_text, 7); }
-int CKV_Barcode::GetEAN13CheckChar() const { return EanCheck(m_text, 12); }
+int CKV_Barcode::GetEAN8CheckChar() const {
+    return EanCheck(m_text, 7);
+}
+int CKV_Barcode::GetEAN13CheckChar() const {
+    return EanCheck(m_text, 12);
+}
 
 const char* CKV_Barcode::GetEANCoding(int firstDigit) const {
     return kEanParity[std::clamp(firstDigit, 0, 9)];
@@ -277,7 +296,9 @@ int CKV_Barcode::IsCorrect() const {
     return 0;
 }
 
-bool CKV_Barcode::IsPrinting() const { return m_dc && m_dc->isPrinter(); }
+bool CKV_Barcode::IsPrinting() const {
+    return m_dc && m_dc->isPrinter();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Painting
@@ -345,8 +366,8 @@ void CKV_Barcode::FillBox(int left, int top, int width, int height, std::uint32_
 }
 
 bool CKV_Barcode::UsableWidths() const {
-    return std::isfinite(m_narrow) && m_narrow > 0 && std::isfinite(m_ratio) && m_ratio >= 1 && m_ratio <= 100 &&
-           std::isfinite(m_quiet) && m_quiet >= 0 && m_quiet / m_narrow <= 1000;
+    return std::isfinite(m_narrow) && m_narrow > 0 && std::isfinite(m_ratio) && m_ratio >= 1 &&
+           m_ratio <= 100 && std::isfinite(m_quiet) && m_quiet >= 0 && m_quiet / m_narrow <= 1000;
 }
 
 int CKV_Barcode::DrawElements(const std::vector<Element>& elements) {
@@ -402,8 +423,8 @@ int CKV_Barcode::DrawElements(const std::vector<Element>& elements) {
             p += width;
         }
     }
-    DrawString(m_L + GetDiv(0.1, 1, m_W), m_T + GetDiv(0.05, 1, m_H), GetDiv(0.8, 1, m_W), GetDiv(0.25, 1, m_H),
-               pw::fromCp1250(QByteArrayView(m_text, qsizetype(std::strlen(m_text)))));
+    DrawString(m_L + GetDiv(0.1, 1, m_W), m_T + GetDiv(0.05, 1, m_H), GetDiv(0.8, 1, m_W),
+               GetDiv(0.25, 1, m_H), pw::fromCp1250(QByteArrayView(m_text, qsizetype(std::strlen(m_text)))));
     return 1;
 }
 
@@ -491,8 +512,12 @@ int CKV_Barcode::Code93() {
     return DrawElements(elements);
 }
 
-int CKV_Barcode::Code128() { return 0; }
-int CKV_Barcode::Codabar() { return 0; }
+int CKV_Barcode::Code128() {
+    return 0;
+}
+int CKV_Barcode::Codabar() {
+    return 0;
+}
 
 int CKV_Barcode::Ean() {
     if (m_type == BT_EAN8_ADDON2 || m_type == BT_EAN8_ADDON5 || m_type == BT_EAN13_ADDON2 ||
@@ -632,7 +657,8 @@ int CKV_Barcode::Ean() {
         const int p = m_showText ? GetDiv(0.0973, 1, m_W) : 0;
         const int span = m_W - p;
         auto moduleX = [&](int i) {
-            return m_showText ? m_L + GetDiv((0.0973 * 95 + i) * n, 95 * n, span) : m_L + GetDiv(i * n, 95 * n, m_W);
+            return m_showText ? m_L + GetDiv((0.0973 * 95 + i) * n, 95 * n, span)
+                              : m_L + GetDiv(i * n, 95 * n, m_W);
         };
         for (int i = 0; i < count; ++i)
             drawModule(i, moduleX(i), moduleX(i + 1) - moduleX(i));
@@ -703,7 +729,8 @@ void CKV_Barcode::SayUnprintable() {
     m_dc->drawLine(tl, br);
     m_dc->drawLine(tr, bl);
     m_dc->setPen(oldPen);
-    DrawString(m_L + m_W / 10, m_T + m_H / 5 + m_H / 3, 4 * m_W / 5, m_H / 3, QStringLiteral("<<< BARCODE >>>"));
+    DrawString(m_L + m_W / 10, m_T + m_H / 5 + m_H / 3, 4 * m_W / 5, m_H / 3,
+               QStringLiteral("<<< BARCODE >>>"));
     DrawString(m_L + m_W / 10, m_T + m_H / 10, 4 * m_W / 5, m_H / 3, QStringLiteral("NELZE ZOBRAZIT"));
 }
 
@@ -795,4 +822,22 @@ QByteArray CKV_Barcode::StoredRecord2() const {
 void CKV_Barcode::ReadStoredRecord2(const char* d) {
     m_dpiIndex = Get32(d);
     m_moduleChoice = Get32(d + 4);
+}
+
+void CKV_Barcode::Serialize(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeBytes(StoredRecord());
+        return;
+    }
+    const QByteArray record = ar.readBytes(kRecordSize);
+    ReadStoredRecord(record.constData());
+}
+
+void CKV_Barcode::Serialize2(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeBytes(StoredRecord2());
+        return;
+    }
+    const QByteArray record = ar.readBytes(kRecord2Size);
+    ReadStoredRecord2(record.constData());
 }

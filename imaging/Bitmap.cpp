@@ -903,7 +903,8 @@ void CKV_Bitmap::Serialize(pw::Archive& ar) {
 }
 
 void CKV_Bitmap::RegisterClass(pw::ArchiveClassRegistry& registry) {
-    registry.add(kClassName, kSchema, false, [] { return std::unique_ptr<pw::ArchiveObject>(new CKV_Bitmap); });
+    registry.add(kClassName, kSchema, false,
+                 [] { return std::unique_ptr<pw::ArchiveObject>(new CKV_Bitmap); });
 }
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include <climits>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -138,9 +138,10 @@ std::string Decode(const QImage& image) {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::Code39);
     hints.setTryHarder(true);
-    const auto result = ZXing::ReadBarcode(
-        ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
-        hints);
+    const auto result =
+        ZXing::ReadBarcode(ZXing::ImageView(grey.constBits(), grey.width(), grey.height(),
+                                            ZXing::ImageFormat::Lum, int(grey.bytesPerLine())),
+                           hints);
     if (!result.isValid())
         return "<none>";
     const std::wstring text = result.text();
@@ -181,9 +182,9 @@ TEST(BarcodeSymbolTest, PrintedSymbolsDecodeToTheirText) {
 }
 
 TEST(BarcodeSymbolTest, ScreenSymbolsDecodeToTheirText) {
-    for (const auto& [type, text, decoded] : {std::tuple{BT_EAN13, "400638133393", "4006381333931"},
-                                              std::tuple{BT_EAN8, "1234567", "12345670"},
-                                              std::tuple{BT_CODE39, "SCREEN 1", "SCREEN 1"}}) {
+    for (const auto& [type, text, decoded] :
+         {std::tuple{BT_EAN13, "400638133393", "4006381333931"}, std::tuple{BT_EAN8, "1234567", "12345670"},
+          std::tuple{BT_CODE39, "SCREEN 1", "SCREEN 1"}}) {
         CKV_Barcode code;
         code.SetParams(text, type);
         Canvas canvas(900, 300, 96, false);
@@ -251,7 +252,8 @@ std::string Read2of5(int type, const std::vector<ElementRun>& runs) {
     const std::string start = type == BT_CODE25_MATRIX ? "100000" : "0000";
     const std::string stop = type == BT_CODE25_MATRIX ? "10000" : "100";
     // Datalogic starts with a narrow bar: the margin takes nothing from it.
-    if (elements.compare(0, start.size(), start) || elements.compare(elements.size() - stop.size(), stop.size(), stop))
+    if (elements.compare(0, start.size(), start) ||
+        elements.compare(elements.size() - stop.size(), stop.size(), stop))
         return "bad guards " + elements;
     const std::string data = elements.substr(start.size(), elements.size() - start.size() - stop.size());
     for (size_t i = 0; i + 6 <= data.size(); i += 6) {

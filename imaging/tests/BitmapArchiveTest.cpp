@@ -35,7 +35,8 @@ TEST(BitmapArchiveTest, ObjectRecordBehindTheClassReference) {
     ASSERT_TRUE(bytes.startsWith(classRecord));
     EXPECT_EQ(bytes.mid(classRecord.size(), b.StoredRecord().size()), b.StoredRecord());
     // The second object refers to the class (index 1) and has an empty record; then a null.
-    EXPECT_EQ(bytes.mid(classRecord.size() + b.StoredRecord().size()).toHex(), QByteArray("018000000000" "0000"));
+    EXPECT_EQ(bytes.mid(classRecord.size() + b.StoredRecord().size()).toHex(), QByteArray("018000000000"
+                                                                                          "0000"));
 
     QBuffer buffer;
     buffer.setData(bytes);
