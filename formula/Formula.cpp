@@ -2,6 +2,7 @@
 
 #include "formula/FormulaDetail.h"
 #include "platform/Cp1250.h"
+#include "platform/NumText.h"
 
 #include <QDateTime>
 
@@ -594,19 +595,19 @@ int CKV_Formula::AddConst(QStringView piece) {
         break;
     case VT_INT:
         c.type = VT_INT;
-        c.integer = kvp::detail::leadingInt64(piece);
+        c.integer = pw::parseInt64(piece);
         break;
     case VT_REAL:
         c.type = VT_REAL;
-        c.real = kvp::detail::leadingReal(piece);
+        c.real = pw::parseDouble(piece);
         break;
     case VT_DATE: {
         const qsizetype d1 = piece.indexOf(u'.');
         const qsizetype d2 = piece.indexOf(u'.', d1 + 1);
         KV_date date;
-        date.day = int8_t(kvp::detail::leadingInt32(piece.left(d1)));
-        date.month = int8_t(kvp::detail::leadingInt32(piece.mid(d1 + 1, d2 - d1 - 1)));
-        date.year = kvp::detail::leadingInt32(piece.mid(d2 + 1));
+        date.day = int8_t(pw::parseInt(piece.left(d1)));
+        date.month = int8_t(pw::parseInt(piece.mid(d1 + 1, d2 - d1 - 1)));
+        date.year = pw::parseInt(piece.mid(d2 + 1));
         if (!DateCorrect(date))
             return FE_BAD_DATE;
         c.type = VT_DATE;

@@ -325,7 +325,7 @@ protected:
     void ConvertToVerbal(int32_t value, bool separated, QString* out);
     void VerbalConvertNumber(int group, bool separated, QString* out);
     void VerbalConvert1to9(int digit, bool separated, QString* out);
-    void AddSpace(bool separated, QString* out);
+    static void AddSpace(bool separated, QString* out);
 
     // Shared steps of the comparison functions: -4 or 0 with *order < 0, 0, > 0 (*empty for an empty
     // argument).

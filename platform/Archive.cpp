@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -94,7 +95,11 @@ ArchiveClassRegistry& ArchiveClassRegistry::global() {
 }
 
 Archive::Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry& classes)
-    : device_(device), mode_(mode), classes_(classes) {}
+    : device_(device), mode_(mode), classes_(classes) {
+    // Asking a file for its size costs a system call; the size of what is read does not change.
+    if (isLoading() && !device_->isSequential())
+        deviceSize_ = device_->size();
+}
 
 Archive::~Archive() = default;
 
@@ -126,7 +131,11 @@ void Archive::write(const char* data, qint64 size) {
 }
 
 qint64 Archive::bytesRemaining() const {
-    return isLoading() ? device_->bytesAvailable() : 0;
+    if (!isLoading())
+        return 0;
+    if (deviceSize_ < 0)
+        return device_->bytesAvailable();
+    return std::max<qint64>(0, deviceSize_ - device_->pos());
 }
 
 void Archive::writeByte(quint8 value) {

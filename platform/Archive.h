@@ -195,6 +195,7 @@ private:
     Mode mode_;
     const ArchiveClassRegistry& classes_;
     ArchiveObject* document_ = nullptr;
+    qint64 deviceSize_ = -1; // when loading from a device that knows its size
 
     quint32 mapCount_ = 1; // index 0 is the null pointer
     QHash<const ArchiveObject*, quint32> storedObjects_;

@@ -12,21 +12,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace pw {
 
 namespace {
 
-// Nearest integer, halves upwards, and never outside the int range (no undefined conversion).
+// Converted coordinates stay within this bound, so that the difference of two of them (a width)
+// still fits an int.
+constexpr int kCoordinateLimit = (1 << 30) - 1;
+// Device pens and fonts larger than these are drawn at these sizes (the font engines' metrics
+// overflow not far above the font limit; 16384 pixels are 69 cm at 600 dpi).
+constexpr int kDeviceSizeLimit = 1 << 16;
+constexpr int kFontPixelLimit = 1 << 14;
+
+// Nearest integer, halves upwards, within the coordinate bound (no undefined conversion).
 int roundToInt(double v) {
     if (!(v == v))
         return 0;
     const double r = std::floor(v + 0.5);
-    if (r >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (r <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
+    if (r >= double(kCoordinateLimit))
+        return kCoordinateLimit;
+    if (r <= -double(kCoordinateLimit))
+        return -kCoordinateLimit;
     return int(r);
 }
 
@@ -69,6 +76,26 @@ QPainter::CompositionMode compositionFor(RasterOp op, bool supported) {
 }
 
 } // namespace
+
+bool Pen::isValid() const {
+    if (width < 0)
+        return false;
+    const int known = PenStyle::StyleMask | PenStyle::EndCapMask | PenStyle::JoinMask | PenStyle::Geometric;
+    if (style & ~known)
+        return false;
+    if ((style & PenStyle::StyleMask) > PenStyle::InsideFrame)
+        return false;
+    if (!(style & PenStyle::Geometric))
+        return (style & (PenStyle::EndCapMask | PenStyle::JoinMask)) == 0;
+    return (style & PenStyle::EndCapMask) <= PenStyle::EndCapFlat &&
+           (style & PenStyle::JoinMask) <= PenStyle::JoinMiter;
+}
+
+bool Brush::isValid() const {
+    if (kind == Hatched)
+        return hatch >= Hatch::Horizontal && hatch <= Hatch::DiagonalCross;
+    return kind == Solid || kind == Hollow;
+}
 
 QRect normalizedRect(const QRect& r) {
     const int l = std::min(r.x(), rectRight(r));
@@ -331,22 +358,27 @@ bool Dc::restoreState(int level) {
 
 // --- pens, brushes
 
+const Pen& Dc::effectivePen() const {
+    static const Pen fallback;
+    return m_state.pen.isValid() ? m_state.pen : fallback;
+}
+
 int Dc::penDeviceWidth() const {
-    const Pen& p = m_state.pen;
+    const Pen& p = effectivePen();
     if (p.width <= 0)
         return 1;
-    return std::max(1, std::abs(roundToInt(p.width * scaleX())));
+    return std::clamp(std::abs(roundToInt(p.width * scaleX())), 1, kDeviceSizeLimit);
 }
 
 namespace {
 
 QBrush makeBrush(const Brush& b, QPoint origin, BackgroundMode mode, ColorRef background) {
+    if (!b.isValid())
+        return QBrush(Qt::black);
     switch (b.kind) {
     case Brush::Hollow:
         return Qt::NoBrush;
     case Brush::Hatched: {
-        if (b.hatch < 0 || b.hatch > 5)
-            return QBrush(toQColor(b.color));
         QImage tile(8, 8, QImage::Format_ARGB32);
         tile.fill(mode == BackgroundMode::Opaque ? toQColor(background) : QColor(Qt::transparent));
         const QRgb ink = toQColor(b.color).rgba();
@@ -369,9 +401,9 @@ void Dc::prepare() {
     m_painter->setWorldTransform(m_base);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setCompositionMode(compositionFor(m_state.rasterOp, m_rasterOps));
-    const Pen& p = m_state.pen;
+    const Pen& p = effectivePen();
     const int style = p.style & PenStyle::StyleMask;
-    if (style == PenStyle::Null || style > PenStyle::InsideFrame) {
+    if (style == PenStyle::Null) {
         m_painter->setPen(Qt::NoPen);
     } else {
         QPen qp(toQColor(p.color));
@@ -422,13 +454,9 @@ void Dc::lineTo(QPoint p) {
     prepare();
     const QPoint a = logicalToDevice(from);
     const QPoint b = logicalToDevice(p);
-    if (m_painter->pen().isCosmetic()) {
-        // A flat-capped one-pixel line leaves out its last pixel.
-        m_painter->drawLine(a, b);
-    } else {
-        const QPointF half(0.5, 0.5);
-        m_painter->drawLine(QPointF(a) + half, QPointF(b) + half);
-    }
+    // A flat-capped line covers the pixels whose centres lie past its start and up to its end
+    // point, so both one-pixel and wide lines leave out their last pixel.
+    m_painter->drawLine(a, b);
 }
 
 void Dc::drawLine(QPoint from, QPoint to) {
@@ -440,10 +468,9 @@ void Dc::drawPolyline(const QList<QPoint>& points) {
     if (!m_painter || points.size() < 2)
         return;
     prepare();
-    QPolygonF poly;
-    const bool cosmetic = m_painter->pen().isCosmetic();
+    QPolygon poly;
     for (const QPoint& p : points)
-        poly << (QPointF(logicalToDevice(p)) + (cosmetic ? QPointF() : QPointF(0.5, 0.5)));
+        poly << logicalToDevice(p);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawPolyline(poly);
 }
@@ -452,10 +479,9 @@ void Dc::drawPolygon(const QList<QPoint>& points) {
     if (!m_painter || points.size() < 2)
         return;
     prepare();
-    QPolygonF poly;
-    const bool cosmetic = m_painter->pen().style() == Qt::NoPen || m_painter->pen().isCosmetic();
+    QPolygon poly;
     for (const QPoint& p : points)
-        poly << (QPointF(logicalToDevice(p)) + (cosmetic ? QPointF() : QPointF(0.5, 0.5)));
+        poly << logicalToDevice(p);
     m_painter->drawPolygon(poly, Qt::OddEvenFill);
 }
 
@@ -477,7 +503,7 @@ void Dc::drawClosed(const QRect& r, int kind, QSize corner) {
         return;
     prepare();
     const QPen qp = m_painter->pen();
-    const int style = m_state.pen.style & PenStyle::StyleMask;
+    const int style = effectivePen().style & PenStyle::StyleMask;
     // The figure's path: pixel edges for one-pixel outlines and fills, pixel centres for a wide
     // pen centred on the frame, and a frame moved inwards by half the pen for the inside frame.
     QRectF path;
@@ -598,9 +624,9 @@ static DeviceFont deviceFontFor(const Font& f, double scaleX, double scaleY) {
     out.sx = std::abs(scaleX);
     out.sy = std::abs(scaleY);
     const int h = f.height == 0 ? -16 : f.height;
-    int hp = roundToInt(std::abs(double(h)) * out.sy);
-    hp = std::max(1, hp);
-    out.font = detail::scaleFont(f, h > 0 ? hp : -hp, std::max(0, f.width) * out.sx);
+    const int hp = std::clamp(roundToInt(std::abs(double(h)) * out.sy), 1, kFontPixelLimit);
+    const double wp = std::min(double(kFontPixelLimit), std::max(0, f.width) * out.sx);
+    out.font = detail::scaleFont(f, h > 0 ? hp : -hp, wp);
     return out;
 }
 

@@ -103,11 +103,14 @@ constexpr int Geometric = 0x10000;
 // ends and joins are round. A geometric pen takes its ends and joins from the style word. With the
 // inside-frame style, closed figures shrink so that the whole pen stays inside their rectangle.
 // Widths are logical units, converted with the horizontal scale of the mapping.
+// A pen that could not exist (see isValid) draws as the one-pixel black solid pen.
 struct Pen {
     int style = PenStyle::Solid;
     int width = 0;
     ColorRef color = 0;
     bool operator==(const Pen&) const = default;
+    // A known style, a width not below 0, and end and join bits only on a geometric pen.
+    bool isValid() const;
 };
 
 // Hatch styles of hatched brushes: 8 by 8 device-pixel patterns.
@@ -120,12 +123,14 @@ constexpr int Cross = 4;
 constexpr int DiagonalCross = 5;
 } // namespace Hatch
 
+// A brush that could not exist (an unknown kind or hatch) paints solid black.
 struct Brush {
     enum Kind { Solid = 0, Hollow = 1, Hatched = 2 };
     int kind = Solid;
     ColorRef color = 0xFFFFFF;
     int hatch = Hatch::Horizontal;
     bool operator==(const Brush&) const = default;
+    bool isValid() const;
 };
 
 // Text alignment flags: how the reference point of a text relates to its box.
@@ -323,6 +328,7 @@ private:
     void initDevice(QPaintDevice* device);
     double scaleX() const;
     double scaleY() const;
+    const Pen& effectivePen() const;
     int penDeviceWidth() const;
     void applyClip();
     void prepare(); // painter transform, composition mode and clip for the next call

@@ -130,7 +130,7 @@ ScaledFont scaleFont(const Font& font, int heightPixels, double widthPixels) {
     out.leading = std::max(0.0, double(out.raw.leading()));
     const double naturalAverage = out.raw.averageCharWidth();
     if (widthPixels > 0 && naturalAverage > 0)
-        out.stretch = widthPixels / naturalAverage;
+        out.stretch = std::clamp(widthPixels / naturalAverage, 1.0 / 256, 256.0);
     out.averageCharWidth = naturalAverage * out.stretch;
     return out;
 }

@@ -3,6 +3,9 @@
 #include "platform/Cp1250.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +399,42 @@ TEST(ArchiveTest, RoundTripKeepsSharingAndSchemas) {
                   },
                   registry(2, 3)),
               Cause::BadSchema);
+}
+
+// Files know their size as buffers do: the hardened reads work the same on them.
+TEST(ArchiveTest, FileRoundTrip) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("form.pww"));
+    const pw::ArchiveClassRegistry classes = registry();
+    Fixture fixture;
+    {
+        QSaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        pw::Archive ar(&file, pw::Archive::Mode::Store, classes);
+        ar.mapObject(&fixture.doc);
+        ar.writeObject(&fixture.first);
+        ar.writeObject(&fixture.second);
+        ar.writeString(QStringLiteral("konec"));
+        ASSERT_TRUE(file.commit());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    pw::Archive ar(&file, pw::Archive::Mode::Load, classes);
+    Doc doc;
+    ar.mapObject(&doc);
+    std::unique_ptr<Node> a(ar.readObjectOf<Node>());
+    std::unique_ptr<Node> b(ar.readObjectOf<Node>());
+    EXPECT_EQ(ar.bytesRemaining(), 6);
+    EXPECT_EQ(b->shared, a->leaves[0].get());
+    EXPECT_EQ(ar.readString(), QStringLiteral("konec"));
+    EXPECT_TRUE(ar.atEnd());
+    try {
+        ar.readByte();
+        FAIL() << "read past the end";
+    } catch (const pw::ArchiveException& e) {
+        EXPECT_EQ(e.cause(), Cause::EndOfFile);
+    }
 }
 
 TEST(ArchiveTest, EveryTruncationEndsInEndOfFile) {

@@ -129,14 +129,24 @@ TEST(DcMappingTest, IsotropicKeepsUnitsSquareAndTextModeKeepsOrigins) {
     EXPECT_EQ(dc.logicalToDevice(QPoint(1000, 1000)), QPoint(307, -291));
 }
 
-TEST(DcMappingTest, HugeCoordinatesSaturate) {
-    Dc dc(96, 96, QSize(10, 10));
+TEST(DcMappingTest, HugeCoordinatesSaturateSoThatWidthsStillFit) {
+    QImage im(10, 10, QImage::Format_RGB32);
+    im.fill(Qt::white);
+    Dc dc(&im);
     dc.setMapMode(MapMode::Anisotropic);
     dc.setWindowExtent(QSize(1, 1));
     dc.setViewportExtent(QSize(1000, 1000));
-    const QPoint p =
-        dc.logicalToDevice(QPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
-    EXPECT_EQ(p, QPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
+    const int big = std::numeric_limits<int>::max();
+    const QPoint p = dc.logicalToDevice(QPoint(big, -big));
+    EXPECT_EQ(p, QPoint((1 << 30) - 1, -((1 << 30) - 1)));
+    const QRect r = dc.logicalToDevice(pw::rectFromEdges(-big / 2, -big / 2, big / 2, big / 2));
+    EXPECT_GT(r.width(), 0);
+    // Huge figures, pens and fonts draw (clipped to the device) without trouble.
+    dc.setPen(Pen{PenStyle::Solid, big, 0});
+    dc.drawRectangle(pw::rectFromEdges(-big / 2, -big / 2, big / 2, big / 2));
+    dc.setFont(pw::Font("Arial", big));
+    dc.drawText(QPoint(0, 0), "W");
+    EXPECT_GT(dc.textMetrics().height, 0);
 }
 
 TEST(DcPenTest, OnePixelLinesLeaveOutTheirLastPixel) {
@@ -154,6 +164,20 @@ TEST(DcPenTest, OnePixelLinesLeaveOutTheirLastPixel) {
     EXPECT_EQ(column(im, 20, 0, 9), "..######..");
     EXPECT_EQ(im.pixel(34, 34), kBlack);
     EXPECT_EQ(im.pixel(35, 35), kWhite);
+}
+
+TEST(DcPenTest, WideFlatCappedLinesEndAtTheirEndPoint) {
+    QImage im = canvas();
+    {
+        Dc dc(&im);
+        dc.setPen(Pen{PenStyle::Geometric | PenStyle::EndCapFlat | PenStyle::InsideFrame, 3, 0});
+        dc.drawLine(QPoint(10, 10), QPoint(30, 10));
+        dc.drawLine(QPoint(50, 5), QPoint(50, 25));
+    }
+    EXPECT_EQ(row(im, 10, 8, 31), ".." + std::string(20, '#') + "..");
+    EXPECT_EQ(column(im, 20, 7, 13), "..###..");
+    EXPECT_EQ(column(im, 50, 3, 26), ".." + std::string(20, '#') + "..");
+    EXPECT_EQ(row(im, 15, 47, 53), "..###..");
 }
 
 TEST(DcPenTest, WidthZeroIsOnePixelUnderAnyMapping) {
@@ -188,6 +212,38 @@ TEST(DcPenTest, StyledOnePixelPensAndWiderStyledPensDrawSolid) {
     EXPECT_EQ(row(im, 20, 8, 36), std::string(29, '#'));
     EXPECT_EQ(column(im, 20, 18, 22), ".###.");
     EXPECT_EQ(row(im, 30, 0, 40), std::string(41, '.'));
+}
+
+TEST(DcPenTest, PensAndBrushesThatCannotExistDrawBlackAndThin) {
+    const struct {
+        Pen pen;
+        bool valid;
+    } pens[] = {
+        {{PenStyle::Solid, 0, 0}, true},
+        {{PenStyle::InsideFrame, 5, 0}, true},
+        {{PenStyle::Geometric | PenStyle::EndCapFlat | PenStyle::InsideFrame, 20, 0}, true},
+        {{PenStyle::Geometric | PenStyle::JoinMiter | PenStyle::Dash, 20, 0}, true},
+        {{7, 0, 0}, false},
+        {{PenStyle::EndCapFlat, 3, 0}, false},
+        {{PenStyle::Geometric | 0x300, 3, 0}, false},
+        {{PenStyle::Solid, -1, 0}, false},
+        {{0x100000, 1, 0}, false},
+    };
+    for (const auto& c : pens)
+        EXPECT_EQ(c.pen.isValid(), c.valid) << c.pen.style << " " << c.pen.width;
+    EXPECT_FALSE((Brush{Brush::Hatched, 0, 6}.isValid()));
+    EXPECT_FALSE((Brush{3, 0, 0}.isValid()));
+    EXPECT_TRUE((Brush{Brush::Hatched, 0, pw::Hatch::DiagonalCross}.isValid()));
+
+    QImage im = canvas();
+    {
+        Dc dc(&im);
+        dc.setPen(Pen{9, 6, kRedRef});
+        dc.setBrush(Brush{Brush::Hatched, kBlueRef, 17});
+        dc.drawRectangle(pw::rectFromEdges(10, 10, 20, 20));
+    }
+    EXPECT_EQ(row(im, 15, 9, 20), ".##########.");
+    EXPECT_EQ(row(im, 10, 9, 20), ".##########.");
 }
 
 TEST(DcFigureTest, RectangleOutlineAndFillFollowThePixelRules) {

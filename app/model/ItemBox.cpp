@@ -1,0 +1,13 @@
+#include "app/model/ItemBox.h"
+
+#include "app/model/FormFile.h"
+#include "app/model/ItemBackup.h"
+
+std::unique_ptr<C_Backup> C_ItemBox::CreateBackup() {
+    return std::make_unique<Tbackup<C_ItemBox>>(this);
+}
+
+void C_ItemBox::Serialize(pw::Archive& ar) {
+    C_ItemWBox::Serialize(ar);
+    SerializeEndMarker(ar);
+}

@@ -1,0 +1,60 @@
+#include "app/model/ItemEllipse.h"
+
+#include "app/model/BrushSelector.h"
+#include "app/model/FormFile.h"
+#include "app/model/ItemBackup.h"
+#include "app/model/LinesSettingsDlg.h"
+#include "app/model/ObjSettPageList.h"
+#include "app/model/PenSelector.h"
+
+#include <cstdlib>
+
+std::unique_ptr<C_Backup> C_ItemEllipse::CreateBackup() {
+    return std::make_unique<Tbackup<C_ItemEllipse>>(this);
+}
+
+void C_ItemEllipse::AddSettingsPages(C_ObjSettPageList& list) {
+    C_ItemWFill::AddSettingsPages(list);
+    auto page = std::make_unique<C_LinesSettingsDlg>();
+    page->m_bShowEllipse = true;
+    list.AddPage(std::move(page));
+}
+
+void C_ItemEllipse::Draw(pw::Dc* dc) {
+    C_PenSelector pen(this);
+    C_BrushSelector brush(this);
+    pen.Select(dc);
+    brush.Select(dc);
+    dc->drawEllipse(GetRect().ToQRect());
+}
+
+void C_ItemEllipse::DrawSelectionMark(pw::Dc* dc) {
+    const int x = std::min(m_p1.x(), m_p2.x()) + std::abs(m_p2.x() - m_p1.x()) / 2;
+    DrawHandle(dc, x, GetRect().top);
+}
+
+void C_ItemEllipse::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
+    QPoint p = a;
+    QPoint q = b;
+    if (move) {
+        KeepInsidePage(&p, &q);
+    } else {
+        p = ClampToPage(p);
+        q = ClampToPage(q);
+    }
+    const QPoint dp = dc->logicalToDevice(p);
+    const QPoint dq = dc->logicalToDevice(q);
+    if (dp.x() == dq.x() || dp.y() == dq.y()) {
+        dc->moveTo(p);
+        dc->lineTo(q);
+    } else {
+        dc->drawEllipse(DocRect(p, q).Normalized().ToQRect());
+    }
+    if (out)
+        *out = DocRect(p, q);
+}
+
+void C_ItemEllipse::Serialize(pw::Archive& ar) {
+    C_ItemWFill::Serialize(ar);
+    SerializeEndMarker(ar);
+}
