@@ -553,7 +553,7 @@ int CKV_Barcode::Ean() {
     } else {
         const char* parity = GetEANCoding(text[0] - '0');
         for (int i = 1; i < 7; ++i)
-            modules += (parity[i - 1] == 'A' ? kEanA : kEanB)[text[i] - '0'];
+            modules += parity[i - 1] == 'A' ? kEanA[text[i] - '0'] : kEanB[text[i] - '0'];
         modules += "01010";
         for (int i = 7; i < 13; ++i)
             modules += kEanC[text[i] - '0'];
