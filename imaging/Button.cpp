@@ -4,7 +4,9 @@
 
 namespace {
 
-QColor Colour(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor Colour(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 // A raised or sunken frame one pixel wide around (x, y, cx, cy): top and left in one colour,
 // bottom and right in the other, the bottom-right corner going to the second.
@@ -103,7 +105,8 @@ void CKV_Button::DrawButton(QPainter& p, bool enabled, bool pushed, bool focused
             Frame3d(p, 1, 1, width - 2, height - 2, shadow, shadow);
         }
         const int f = focused ? 1 : 0;
-        const QRect area(QPoint(o + f + 4, o + f + 4), QPoint(width + o - 4 - 2 * f - 1, height + o - 4 - 2 * f - 1));
+        const QRect area(QPoint(o + f + 4, o + f + 4),
+                         QPoint(width + o - 4 - 2 * f - 1, height + o - 4 - 2 * f - 1));
         // The colour first, then the focus outline and the frame at inset 4 over it, so that
         // both stay visible.
         if (enabled)
