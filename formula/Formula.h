@@ -194,13 +194,14 @@ protected:
     };
 
     struct FORMULA_SECTION {
+        // Filled when the operand is added; the rest of the array stays uninitialised.
         struct Operand {
-            int32_t begin = 0;
-            int32_t end = 0;
-            int32_t kind = 0; // 0 plain, 1 group, otherwise the id of the function named
-            int32_t child = -1;
-            char op = 0;
-            char sign = '+';
+            int32_t begin;
+            int32_t end;
+            int32_t kind; // 0 plain, 1 group, otherwise the id of the function named
+            int32_t child;
+            char op;
+            char sign;
         };
         int32_t maxCount = 0;
         int32_t count = 0;
@@ -330,6 +331,8 @@ protected:
     // Shared steps of the comparison functions: -4 or 0 with *order < 0, 0, > 0 (*empty for an empty
     // argument).
     int CompareArgs(Args a, bool orderingOnly, int* order, bool* empty);
+    template <typename Test>
+    int Compare(Args a, bool orderingOnly, _1stck* r, Test test);
 
 private:
     long m_level = 0;

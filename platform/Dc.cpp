@@ -179,24 +179,21 @@ void Dc::setMapMode(MapMode mode) {
 }
 
 void Dc::setWindowExtent(QSize extent) {
-    Mapping& m = m_state.mapping;
-    if (m.mode != MapMode::Isotropic && m.mode != MapMode::Anisotropic)
-        return;
-    if (extent.width() == 0 || extent.height() == 0)
-        return;
-    m.windowExtent = extent;
-    if (m.mode == MapMode::Isotropic)
-        fixIsotropic();
+    setExtent(m_state.mapping.windowExtent, extent);
 }
 
 void Dc::setViewportExtent(QSize extent) {
-    Mapping& m = m_state.mapping;
-    if (m.mode != MapMode::Isotropic && m.mode != MapMode::Anisotropic)
+    setExtent(m_state.mapping.viewportExtent, extent);
+}
+
+void Dc::setExtent(QSize& target, QSize extent) {
+    const MapMode mode = m_state.mapping.mode;
+    if (mode != MapMode::Isotropic && mode != MapMode::Anisotropic)
         return;
     if (extent.width() == 0 || extent.height() == 0)
         return;
-    m.viewportExtent = extent;
-    if (m.mode == MapMode::Isotropic)
+    target = extent;
+    if (mode == MapMode::Isotropic)
         fixIsotropic();
 }
 

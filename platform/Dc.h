@@ -171,10 +171,12 @@ struct TextMetrics {
 // solid brush, black text, a white text background and a transparent background mode.
 class Dc {
 public:
-    // Begins a painter of its own on the device (ended by the destructor).
+    // Begins a painter of its own on the device (ended by the destructor). When the painter
+    // cannot begin (a failed printer, a QImage format Qt cannot paint on) the context is not
+    // active: it maps and measures but draws nothing.
     explicit Dc(QPaintDevice* device);
     // Draws through a painter that is already active; its transform at this moment defines the
-    // device units.
+    // device units. The painter's own state is put back when the context goes.
     explicit Dc(QPainter* painter);
     // A context that measures but draws nothing: dpi and size of a virtual device.
     Dc(int dpiX, int dpiY, QSize devicePixels);
@@ -192,6 +194,8 @@ public:
     void setPrinter(bool printer) { m_printer = printer; }
 
     // --- mapping
+    // To draw in device units for a while: keep mapping(), setMapMode(MapMode::Text) (the
+    // origins stay in force), and setMapping() with the kept one afterwards.
     const Mapping& mapping() const { return m_state.mapping; }
     void setMapping(const Mapping& mapping);
     MapMode mapMode() const { return m_state.mapping.mode; }
@@ -303,8 +307,8 @@ public:
     // characters' own advances) and the height of the font's cell.
     QSize textExtent(const QString& text) const;
     TextMetrics textMetrics() const;
-    // Advance of every character, with the pair kerning towards the next character when asked.
-    // False when there is no usable font.
+    // Advance of every character into out (text.size() entries), with the pair kerning towards
+    // the next character when asked. False when there is no usable font.
     bool characterAdvances(const QString& text, bool kerning, int* out) const;
 
 private:
@@ -334,6 +338,7 @@ private:
     void prepare(); // painter transform, composition mode and clip for the next call
     void drawClosed(const QRect& r, int kind, QSize corner);
     void drawTextImpl(QPoint p, const QString& text, const int* advances, qsizetype count, const QRect* clip);
+    void setExtent(QSize& target, QSize extent);
     void fixIsotropic();
 
     QPainter* m_painter = nullptr;

@@ -4,13 +4,9 @@
 
 using kvptest::Case;
 using kvptest::evaluate;
+using kvptest::expectAll;
 
 namespace {
-
-void expectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases)
-        EXPECT_EQ(evaluate(QString::fromUtf8(c.formula)), QString::fromUtf8(c.expected)) << c.formula;
-}
 
 TEST(FormulaParseTest, NormalisingKeepsLiteralsAndDropsBlanks) {
     expectAll({

@@ -282,10 +282,32 @@ constexpr int FolderPickerFirst = 61568; // title and prompt for forms, projects
 } // namespace str
 
 namespace help {
+// Help contexts: each dialog and page opens the help page of its context.
+constexpr int NewDocument = 18000;
 constexpr int Find = 18001;
 constexpr int Replace = 18002;
 constexpr int Zoom = 18003;
+constexpr int FormPropertiesFirst = 18004; // 18004-18007: form properties and page size
 constexpr int FormulaWizard = 18008;
+constexpr int ObjectGeneral = 18009;
+constexpr int ObjectBarcode = 18010;
+constexpr int ObjectChoices = 18011;
+constexpr int ObjectCheckMarks = 18012;
+constexpr int ObjectFormatted = 18013;
+constexpr int ObjectFillMode = 18014;
+constexpr int ObjectText = 18015;
+constexpr int ObjectLines = 18016;
+constexpr int PictureCrop = 18017;
+constexpr int PictureAdjust = 18018;
+constexpr int Print = 18019;
+constexpr int ObjectFormula = 18020;
+constexpr int ProjectGeneral = 18021;
+constexpr int ProjectFileInfo = 18022;
+constexpr int OptionsGeneral = 18023;
+constexpr int OptionsPage = 18024;
+constexpr int OptionsPrint = 18025;
+constexpr int OptionsProjects = 18026;
+constexpr int OptionsToolbars = 18027;
 } // namespace help
 
 } // namespace pw
