@@ -27,8 +27,8 @@ bool C_FormDoc::OnNewDocument(const std::function<bool(int* widthMm, int* height
     m_nPageWidth = w * 10;
     m_nPageHeight = h * 10;
     DeleteContents();
-    SetModifiedFlag(false);
     AppendPage();
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -63,6 +63,7 @@ C_Page* C_FormDoc::InsertPage(std::unique_ptr<C_Page> page, C_Page* before) {
     auto at = before ? Find(before) : m_pages.end();
     m_pages.insert(at, std::move(page));
     raw->SetDocument(this);
+    SetModifiedFlag(true); // a page more is saved with the form
     OnStructureChanged();
     return raw;
 }
@@ -87,6 +88,7 @@ std::unique_ptr<C_Page> C_FormDoc::RemovePage(C_Page* page) {
     std::unique_ptr<C_Page> out = std::move(m_pages[static_cast<size_t>(index)]);
     m_pages.erase(m_pages.begin() + index);
     out->SetDocument(nullptr);
+    SetModifiedFlag(true);
     OnStructureChanged();
     return out;
 }

@@ -59,6 +59,7 @@ public:
     // Pages.
     C_Page* NewPage(C_Page* before = nullptr);
     C_Page* AppendPage() { return NewPage(nullptr); }
+    // Inserting and removing pages mark the form modified.
     C_Page* InsertPage(std::unique_ptr<C_Page> page, C_Page* before);
     // Hint 1 with the page, then the page leaves the form (an empty page is appended first when it
     // was the only one). Its fields give their ids back; the caller owns the page.

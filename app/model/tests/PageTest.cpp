@@ -4,6 +4,8 @@
 #include "app/model/ItemBox.h"
 #include "app/model/ItemLine.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +135,58 @@ TEST_F(PageFixture, ObjectsAreClampedIntoThePageWhenAttached) {
     C_Item* l = page->AddItem(std::move(line));
     EXPECT_EQ(l->GetP1(), QPoint(0, 50));
     EXPECT_EQ(l->GetP2(), QPoint(1200, 50));
+}
+
+} // namespace
+
+namespace {
+
+std::unique_ptr<CKV_Bitmap> GreyPicture(int w, int h, BYTE level) {
+    BITMAP header;
+    header.bmWidth = w;
+    header.bmHeight = h;
+    header.bmBitsPixel = 8;
+    header.bmWidthBytes = ((w * 8 + 15) / 16) * 2;
+    std::vector<BYTE> pixels(size_t(header.bmWidthBytes) * h, level);
+    header.bmBits = pixels.data();
+    DWORD palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = DWORD(i) * 0x010101;
+    auto picture = std::make_unique<CKV_Bitmap>();
+    picture->Recreate(&header, int(pixels.size()), CD_256COLORS, nullptr, 0, palette, 100.0, 100.0);
+    return picture;
+}
+
+TEST_F(PageFixture, BackgroundPicture) {
+    EXPECT_FALSE(page->HasBackground());
+    page->SetBackground(std::make_unique<CKV_Bitmap>()); // not valid: no picture
+    EXPECT_FALSE(page->HasBackground());
+
+    doc.SetModifiedFlag(false);
+    page->SetBackground(GreyPicture(30, 20, 128));
+    ASSERT_TRUE(page->HasBackground());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(page->GetBackgroundWidth(), 30);
+    EXPECT_EQ(page->GetBackgroundHeight(), 20);
+    page->SetBackground(GreyPicture(5, 5, 0)); // a page with a picture keeps it
+    EXPECT_EQ(page->GetBackgroundWidth(), 30);
+
+    EXPECT_EQ(page->GetBackgroundDC(), nullptr);
+    page->RenderBackground(nullptr);
+    ASSERT_NE(page->GetBackgroundDC(), nullptr);
+    EXPECT_EQ(page->GetBackgroundDC()->size(), QSize(30, 20));
+    EXPECT_EQ(page->GetBackgroundDC()->pixel(3, 3), qRgb(128, 128, 128));
+
+    // Saving a picture is not possible yet: the save fails instead of dropping the picture.
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(doc.WriteTo(&buf));
+
+    doc.SetModifiedFlag(false);
+    page->ClearBackground();
+    EXPECT_FALSE(page->HasBackground());
+    EXPECT_EQ(page->GetBackgroundDC(), nullptr);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 } // namespace
