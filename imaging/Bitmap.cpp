@@ -3,6 +3,7 @@
 #include "platform/Dc.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -342,6 +343,21 @@ void CKV_Bitmap::PaintToDC(pw::Dc* dc) {
     // whatever the mapping.
     ProgressRange(m_header.bmHeight);
     dc->drawImage(QPoint(0, 0), image);
+    for (int r = 0; r < m_header.bmHeight; ++r)
+        ProgressStep();
+}
+
+void CKV_Bitmap::PaintToDC(QPainter* dc) {
+    if (!dc || m_valid != 1)
+        return;
+    const QImage image = ToImage();
+    ProgressRange(m_header.bmHeight);
+    dc->save();
+    // Whatever scale the painter has, a picture pixel covers one device pixel.
+    const QPointF origin = dc->transform().map(QPointF(0, 0));
+    dc->resetTransform();
+    dc->drawImage(origin, image);
+    dc->restore();
     for (int r = 0; r < m_header.bmHeight; ++r)
         ProgressStep();
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+
 namespace pw {
 class Dc;
 }
@@ -111,6 +113,9 @@ public:
     // Painting sets the palette entries that monochrome and grey pictures imply.
     QImage ToImage();
     void PaintToDC(pw::Dc* dc);
+    // The same for a painter without the facade: the picture's top-left pixel at the painter's
+    // origin, one picture pixel per device pixel.
+    void PaintToDC(QPainter* dc);
     // Makes memoryDC a raster compatible with dc of the picture's size holding the picture.
     void NewCompatibleDC(pw::Dc* dc, CKV_MemoryDC* memoryDC);
 
