@@ -153,9 +153,6 @@ public:
     void GetFuncInfo(const QString* name, QString* category, QString* help) const;
     void GetFuncParamsNum(const QString* name, int* min, int* max) const;
 
-    // The normalised text of the last formula parsed.
-    QString Text() const { return m_text; }
-
 protected:
     enum FORMULA_TOKEN {
         FT_OPERATOR = 14,
@@ -328,8 +325,8 @@ protected:
     void VerbalConvert1to9(int digit, bool separated, QString* out);
     static void AddSpace(bool separated, QString* out);
 
-    // Shared steps of the comparison functions: -4 or 0 with *order < 0, 0, > 0 (*empty for an empty
-    // argument).
+    // Shared steps of the comparison functions: 0 or -4; *order is -1, 0 or 1, or 2 for reals that have
+    // no order (not a number); *empty is set for an empty argument.
     int CompareArgs(Args a, bool orderingOnly, int* order, bool* empty);
     template <typename Test>
     int Compare(Args a, bool orderingOnly, _1stck* r, Test test);

@@ -1,8 +1,10 @@
 #include "imaging/Bitmap.h"
 
+#include "platform/Dc.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -333,18 +335,47 @@ QImage CKV_Bitmap::ToImage() {
     return image;
 }
 
-void CKV_Bitmap::PaintToDC(QPainter* dc) {
+void CKV_Bitmap::PaintToDC(pw::Dc* dc) {
     if (!dc || m_valid != 1)
         return;
     const QImage image = ToImage();
-    // One picture pixel per device pixel at the device's origin, whatever the painter's mapping.
-    dc->save();
-    dc->resetTransform();
+    // One picture pixel per device pixel, the top-left pixel at the logical origin: no stretching
+    // whatever the mapping.
     ProgressRange(m_header.bmHeight);
     dc->drawImage(QPoint(0, 0), image);
     for (int r = 0; r < m_header.bmHeight; ++r)
         ProgressStep();
+}
+
+void CKV_Bitmap::PaintToDC(QPainter* dc) {
+    if (!dc || m_valid != 1)
+        return;
+    const QImage image = ToImage();
+    ProgressRange(m_header.bmHeight);
+    dc->save();
+    // Whatever scale the painter has, a picture pixel covers one device pixel.
+    const QPointF origin = dc->transform().map(QPointF(0, 0));
+    dc->resetTransform();
+    dc->drawImage(origin, image);
     dc->restore();
+    for (int r = 0; r < m_header.bmHeight; ++r)
+        ProgressStep();
+}
+
+CKV_MemoryDC::CKV_MemoryDC() = default;
+CKV_MemoryDC::~CKV_MemoryDC() = default;
+
+void CKV_Bitmap::NewCompatibleDC(pw::Dc* dc, CKV_MemoryDC* memoryDC) {
+    if (!dc || !memoryDC || m_valid != 1)
+        return;
+    memoryDC->dc.reset();
+    memoryDC->bitmap = QImage(m_header.bmWidth, m_header.bmHeight, QImage::Format_RGB32);
+    memoryDC->bitmap.fill(Qt::white);
+    // Compatible: the same resolution as the context it was made for.
+    memoryDC->bitmap.setDotsPerMeterX(qRound(dc->dpiX() / 0.0254));
+    memoryDC->bitmap.setDotsPerMeterY(qRound(dc->dpiY() / 0.0254));
+    memoryDC->dc = std::make_unique<pw::Dc>(&memoryDC->bitmap);
+    PaintToDC(memoryDC->dc.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -864,6 +895,47 @@ QByteArray CKV_Bitmap::StoredRecord() const {
     Put32(a, 0);
     a.append(reinterpret_cast<const char*>(m_pixels.data()), BufferLength());
     return a;
+}
+
+void CKV_Bitmap::Serialize(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeBytes(StoredRecord());
+        return;
+    }
+    Clear();
+    QByteArray record = ar.readBytes(4);
+    // A valid flag other than 1 means no picture follows.
+    if (Le32(reinterpret_cast<const unsigned char*>(record.constData())) == 1) {
+        record += ar.readBytes(1072);
+        const auto* d = reinterpret_cast<const unsigned char*>(record.constData());
+        const long long length = static_cast<long long>(static_cast<qint32>(Le32(d + 1060))) *
+                                 static_cast<qint32>(Le32(d + 1064)) * Le16(d + 1068);
+        if (length <= 0 || length > INT_MAX)
+            throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "picture header");
+        record += ar.readBytes(length);
+    }
+    if (ReadStoredRecord(record.constData(), record.size()) < 0)
+        throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "picture record");
+}
+
+void CKV_Bitmap::RegisterClass(pw::ArchiveClassRegistry& registry) {
+    registry.add(kClassName, kSchema, false,
+                 [] { return std::unique_ptr<pw::ArchiveObject>(new CKV_Bitmap); });
+}
+
+namespace {
+// The class is known to every archive once the library is loaded.
+const bool kRegistered = (CKV_Bitmap::RegisterClass(), true);
+} // namespace
+
+pw::Archive& operator>>(pw::Archive& ar, CKV_Bitmap*& bitmap) {
+    bitmap = ar.readObjectOf<CKV_Bitmap>();
+    return ar;
+}
+
+pw::Archive& operator<<(pw::Archive& ar, const CKV_Bitmap* bitmap) {
+    ar.writeObject(bitmap);
+    return ar;
 }
 
 long long CKV_Bitmap::ReadStoredRecord(const char* data, long long size) {

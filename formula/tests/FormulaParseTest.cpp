@@ -124,7 +124,6 @@ TEST(FormulaParseTest, Limits) {
     ASSERT_EQ(f.Set(QStringLiteral("2+3")), 0);
     EXPECT_EQ(f.Set(longest + u' '), 10);
     EXPECT_TRUE(f.IsReady());
-    EXPECT_EQ(f.Text(), QStringLiteral("2+3"));
     ASSERT_EQ(f.Compute(1), 0);
     _1stck r;
     f.GetResult(&r);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
+#include "platform/Dc.h"
 
 using namespace imaging_test;
 
@@ -325,16 +325,19 @@ TEST_F(BitmapTest, PaintingShowsTheTopRowFirstAndSetsImpliedPalettes) {
     QImage canvas(6, 6, QImage::Format_RGB32);
     canvas.fill(Qt::blue);
     {
-        QPainter p(&canvas);
-        p.translate(1, 1); // painting ignores the mapping: pixel (0, 0) at the device origin
-        grey.PaintToDC(&p);
+        // A zoomed mapping with its origin at device (1, 1): the picture lands at the logical
+        // origin, one picture pixel per device pixel, not stretched.
+        pw::Dc dc(&canvas);
+        dc.setPageMapping(2000, QPoint(1, 1));
+        grey.PaintToDC(&dc);
     }
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             const DWORD c = grey.GetRGBColor(x, 2 - y);
-            EXPECT_EQ(canvas.pixel(x, y), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16)) << x << "," << y;
+            EXPECT_EQ(canvas.pixel(x + 1, y + 1), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16)) << x << "," << y;
         }
-    EXPECT_EQ(canvas.pixel(4, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.pixel(5, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 255));
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(grey.Palette()[i], DWORD(i) * 0x010101u);
 
@@ -351,10 +354,16 @@ TEST_F(BitmapTest, PaintingShowsTheTopRowFirstAndSetsImpliedPalettes) {
         maximum = max;
         steps = pos;
     });
-    QPainter p(&canvas);
-    grey.PaintToDC(&p);
+    pw::Dc screen(96, 96, QSize(800, 600));
+    CKV_MemoryDC memory;
+    grey.NewCompatibleDC(&screen, &memory);
     EXPECT_EQ(maximum, 3);
     EXPECT_EQ(steps, 3);
+    ASSERT_NE(memory.dc, nullptr);
+    EXPECT_EQ(memory.bitmap.size(), QSize(4, 3));
+    memory.dc.reset(); // ends the painting
+    const DWORD c = grey.GetRGBColor(3, 0);
+    EXPECT_EQ(memory.bitmap.pixel(3, 2), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16));
 }
 
 TEST_F(BitmapTest, CopiesAndProgressBar) {
