@@ -151,6 +151,8 @@ private:
     unsigned m_nFreeHint = 1;
     std::unordered_map<unsigned, C_ItemColumn*> m_fieldTable;
     bool m_bHasFieldTable = false;
+    int m_nRecomputing = 0;
+    bool m_bRebuildPending = false;
     C_DocInfo m_docInfo;
     PageList m_pages;
     std::vector<std::unique_ptr<pw::ArchiveObject>> m_discarded;

@@ -60,8 +60,8 @@ void C_Item::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* o
     } else {
         DocRect r = DocRect(p, q).Normalized();
         const QSize pixel = dc->deviceToLogicalSize(QSize(1, 1));
-        r.right += pixel.width();
-        r.bottom += pixel.height();
+        r.right = Sat(static_cast<long long>(r.right) + pixel.width());
+        r.bottom = Sat(static_cast<long long>(r.bottom) + pixel.height());
         dc->drawRectangle(r.ToQRect());
     }
     if (out)

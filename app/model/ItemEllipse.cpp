@@ -29,7 +29,8 @@ void C_ItemEllipse::Draw(pw::Dc* dc) {
 }
 
 void C_ItemEllipse::DrawSelectionMark(pw::Dc* dc) {
-    const int x = std::min(m_p1.x(), m_p2.x()) + std::abs(m_p2.x() - m_p1.x()) / 2;
+    const int x =
+        Sat(std::min(m_p1.x(), m_p2.x()) + std::llabs(static_cast<long long>(m_p2.x()) - m_p1.x()) / 2);
     DrawHandle(dc, x, GetRect().top);
 }
 

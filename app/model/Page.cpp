@@ -227,6 +227,9 @@ void C_Page::OnItemChanged(C_Item* item) {
     hint.item = item;
     m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_CHANGED, hint);
     m_pDocument->SetModifiedFlag(true);
+    // A changed field may have a new formula.
+    if (item && item->GetColumn())
+        OnStructureChanged();
 }
 
 void C_Page::SwapItems(int a, int b) {
