@@ -46,6 +46,16 @@ public:
     virtual void Copy() {}
     virtual void Cut() {}
     virtual void Paste() {}
+    // Maps a device context for drawing the editor: the owner's zoom, and either the window's own
+    // origin (client) or the view's. Text editors also select their font, colour and alignment,
+    // which UnprepareDC puts back.
+    virtual void PrepareDC(pw::Dc* dc, bool client) {
+        (void)dc;
+        (void)client;
+    }
+    virtual void UnprepareDC(pw::Dc* dc) { (void)dc; }
+    // Draws the window's content in the window's own coordinates.
+    virtual void Paint(pw::Dc* dc) = 0;
 
     // The window side, answered by the host's window once it exists.
     virtual void ShowWindow(bool show) = 0;
