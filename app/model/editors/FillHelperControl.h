@@ -32,9 +32,10 @@ public:
 
     // The device context lent by the owner, mapped like the view (nullptr detaches it).
     virtual void SetOwnerDC(pw::Dc* dc) { m_pOwnerDC = dc; }
-    // A hollow brush gives a white background.
+    // A hollow or picture brush gives a white background; colours and hatches stay.
     virtual void SetBackground(const QBrush& brush) {
-        m_brBackground = brush.style() == Qt::NoBrush ? QBrush(Qt::white) : brush;
+        const bool plain = brush.style() == Qt::NoBrush || brush.style() == Qt::TexturePattern;
+        m_brBackground = plain ? QBrush(Qt::white) : brush;
     }
     virtual QString GetText() const { return {}; }
     virtual void SetText(const QString& text) { (void)text; }
