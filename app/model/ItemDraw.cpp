@@ -69,6 +69,6 @@ void C_Item::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* o
 }
 
 void C_Item::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
-    QPoint end = origin + QPoint(size->width(), -size->height());
+    QPoint end = SatAdd(origin, QPoint(size->width(), Sat(-static_cast<long long>(size->height()))));
     DrawOutline(dc, origin, end, move, out);
 }

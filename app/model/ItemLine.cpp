@@ -64,7 +64,7 @@ void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRec
 }
 
 void C_ItemLine::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
-    QPoint end = origin + QPoint(size->width(), size->height());
+    QPoint end = SatAdd(origin, QPoint(size->width(), size->height()));
     DrawOutline(dc, origin, end, move, out);
 }
 
