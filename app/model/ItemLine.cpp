@@ -51,12 +51,7 @@ void C_ItemLine::DrawSelectionMark(pw::Dc* dc) {
 void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
     QPoint q = b;
-    if (move) {
-        KeepInsidePage(&p, &q);
-    } else {
-        p = ClampToPage(p);
-        q = ClampToPage(q);
-    }
+    BandPoints(&p, &q, move);
     dc->moveTo(p);
     dc->lineTo(q);
     if (out)
