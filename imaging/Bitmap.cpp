@@ -1,10 +1,11 @@
 #include "imaging/Bitmap.h"
 
+#include "imaging/detail/ByteOrder.h"
 #include "platform/Dc.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cstring>
 
 namespace {
+
+using namespace kvconv::detail;
 
 // Valid pictures have a bits-per-pixel value that matches their depth.
 int BitsForDepth(int depth) {
@@ -41,36 +44,6 @@ bool SaneHeader(const BITMAP& h, int depth) {
         return false;
     return h.bmWidthBytes == ((h.bmWidth * bpp + 15) / 16) * 2 &&
            static_cast<long long>(h.bmWidthBytes) * h.bmHeight <= INT_MAX;
-}
-
-quint16 Le16(const unsigned char* p) {
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-quint32 Le32(const unsigned char* p) {
-    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
-           (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
-}
-void Put16(QByteArray& a, int v) {
-    a.append(char(v & 0xFF));
-    a.append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& a, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        a.append(char((v >> (8 * i)) & 0xFF));
-}
-void PutDouble(QByteArray& a, double d) {
-    quint64 bits;
-    std::memcpy(&bits, &d, 8);
-    for (int i = 0; i < 8; ++i)
-        a.append(char((bits >> (8 * i)) & 0xFF));
-}
-double GetDouble(const unsigned char* p) {
-    quint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<quint64>(p[i]) << (8 * i);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& out) {
@@ -964,7 +937,7 @@ long long CKV_Bitmap::ReadStoredRecord(const char* data, long long size) {
     for (int i = 0; i < 256; ++i)
         palette[i] = Le32(d + 8 + 4 * i);
     h.bmBits = const_cast<unsigned char*>(d + 1076);
-    Assign(&h, static_cast<int>(length), depth, Le32(d + 1048), palette, GetDouble(d + 1032),
-           GetDouble(d + 1040));
+    Assign(&h, static_cast<int>(length), depth, Le32(d + 1048), palette, LeDouble(d + 1032),
+           LeDouble(d + 1040));
     return 1076 + length;
 }
