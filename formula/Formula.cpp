@@ -228,7 +228,7 @@ int CKV_Formula::Parse() {
     m_text = normal;
 
     // Second pass: tokens into sections, one section per parenthesis pair.
-    m_sections = std::make_unique<FORMULA_SECTION[]>(kMaxNodes);
+    m_sections.reset(new FORMULA_SECTION[kMaxNodes]);
     FORMULA_SECTION* sec = m_sections.get();
     int cur = 0;
     sec[0].inUse = true;
@@ -246,6 +246,7 @@ int CKV_Formula::Parse() {
         o.kind = kind;
         o.child = -1;
         o.op = pendingOp;
+        o.sign = minusSeen ? '-' : '+';
         ++s.count;
         s.maxCount = std::max(s.maxCount, s.count);
     };
@@ -263,8 +264,7 @@ int CKV_Formula::Parse() {
                 expectOperand = true;
                 minusSeen = false;
             } else if (m_text[pos] == u'-' && !minusSeen) {
-                minusSeen = true;
-                s.operands[s.count].sign = '-';
+                minusSeen = true; // the sign of the next operand
             } else {
                 return FE_SYNTAX;
             }
@@ -458,25 +458,25 @@ int CKV_Formula::Detect(int pos, Token* token) const {
     default:
         break;
     }
-    // Function names, longest first, in registration order within one length.
+    // Function names: the longest that matches, the first registered among names of one length.
     const qsizetype rest = text.size() - pos;
-    for (int len = 15; len >= 1; --len) {
-        if (len > rest)
-            continue;
-        for (int i = 0; i < m_funcCount; ++i) {
-            const FORMULA_FUNC& f = m_funcs[i];
-            if (int(std::strlen(f.name)) != len)
-                continue;
-            bool match = true;
-            for (int k = 0; k < len && match; ++k)
-                match = text[pos + k] == QLatin1Char(f.name[k]);
-            if (match) {
-                token->kind = FT_FUNCTION;
-                token->length = len;
-                token->funcId = f.id;
-                return 0;
-            }
+    int best = -1;
+    int bestLength = 0;
+    for (int i = 0; i < m_funcCount; ++i) {
+        const char* name = m_funcs[i].name;
+        int k = 0;
+        while (name[k] && k < rest && text[pos + k] == QLatin1Char(name[k]))
+            ++k;
+        if (name[k] == 0 && k > bestLength) {
+            best = i;
+            bestLength = k;
         }
+    }
+    if (best >= 0) {
+        token->kind = FT_FUNCTION;
+        token->length = bestLength;
+        token->funcId = m_funcs[best].id;
+        return 0;
     }
     // The longest literal at the position. Numbers and dates hold only digits, points, E and signs
     // directly after an E; logical words are shorter than 7 characters. No longer piece can qualify.
@@ -505,10 +505,9 @@ int CKV_Formula::GetCellType(QStringView s) {
     if (s.isEmpty())
         return VT_EMPTY;
     if (s.size() < 7) {
-        const QString upper = s.toString().toUpper();
-        if (upper == u"YES" || upper == u"NO" || upper == u"TRUE" || upper == u"FALSE" || upper == u"ANO" ||
-            upper == u"NE")
-            return VT_LOGIC;
+        for (const char16_t* word : {u"YES", u"NO", u"TRUE", u"FALSE", u"ANO", u"NE"})
+            if (s.compare(QStringView(word), Qt::CaseInsensitive) == 0)
+                return VT_LOGIC;
     }
     int digits = 0, dots = 0, signs = 0, blanks = 0, es = 0, others = 0;
     qsizetype firstDot = -1, secondDot = -1, ePos = -1;

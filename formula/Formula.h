@@ -153,9 +153,6 @@ public:
     void GetFuncInfo(const QString* name, QString* category, QString* help) const;
     void GetFuncParamsNum(const QString* name, int* min, int* max) const;
 
-    // The normalised text of the last formula parsed.
-    QString Text() const { return m_text; }
-
 protected:
     enum FORMULA_TOKEN {
         FT_OPERATOR = 14,
@@ -194,13 +191,14 @@ protected:
     };
 
     struct FORMULA_SECTION {
+        // Filled when the operand is added; the rest of the array stays uninitialised.
         struct Operand {
-            int32_t begin = 0;
-            int32_t end = 0;
-            int32_t kind = 0; // 0 plain, 1 group, otherwise the id of the function named
-            int32_t child = -1;
-            char op = 0;
-            char sign = '+';
+            int32_t begin;
+            int32_t end;
+            int32_t kind; // 0 plain, 1 group, otherwise the id of the function named
+            int32_t child;
+            char op;
+            char sign;
         };
         int32_t maxCount = 0;
         int32_t count = 0;
@@ -327,9 +325,11 @@ protected:
     void VerbalConvert1to9(int digit, bool separated, QString* out);
     static void AddSpace(bool separated, QString* out);
 
-    // Shared steps of the comparison functions: -4 or 0 with *order < 0, 0, > 0 (*empty for an empty
-    // argument).
+    // Shared steps of the comparison functions: 0 or -4; *order is -1, 0 or 1, or 2 for reals that have
+    // no order (not a number); *empty is set for an empty argument.
     int CompareArgs(Args a, bool orderingOnly, int* order, bool* empty);
+    template <typename Test>
+    int Compare(Args a, bool orderingOnly, _1stck* r, Test test);
 
 private:
     long m_level = 0;

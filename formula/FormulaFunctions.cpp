@@ -45,6 +45,20 @@ int logic(_1stck* r, bool value) {
     r->logic = value ? 1 : 0;
     return 0;
 }
+bool allEmpty(int n, const _1stck* a) {
+    for (int i = 0; i < n; ++i)
+        if (!isEmpty(a[i]))
+            return false;
+    return true;
+}
+
+_1stck integerValue(int64_t value) {
+    _1stck v;
+    v.type = VT_INT;
+    v.integer = value;
+    return v;
+}
+
 int text(_1stck* r, const QString& value) {
     r->type = VT_STRING;
     r->text = value;
@@ -431,14 +445,9 @@ int CKV_Formula::F_Pow(int, Args a, _1stck* r) {
 }
 
 int CKV_Formula::F_Poly(int n, Args a, _1stck* r) {
-    bool allEmpty = true;
-    for (int i = 0; i < n; ++i)
-        allEmpty = allEmpty && isEmpty(a[i]);
-    if (allEmpty)
+    if (allEmpty(n, a))
         return empty(r);
-    _1stck sum;
-    sum.type = VT_INT;
-    sum.integer = 0;
+    _1stck sum = integerValue(0);
     for (int i = 0; i < n; ++i) {
         if (isEmpty(a[i]))
             continue;
@@ -786,14 +795,9 @@ int CKV_Formula::F_Time(int, Args, _1stck* r) {
 // while empty values are allowed.
 
 int CKV_Formula::F_Sum(int n, Args a, _1stck* r) {
-    bool allEmpty = true;
-    for (int i = 0; i < n; ++i)
-        allEmpty = allEmpty && isEmpty(a[i]);
-    if (allEmpty)
+    if (allEmpty(n, a))
         return empty(r);
-    _1stck sum;
-    sum.type = VT_INT;
-    sum.integer = 0;
+    _1stck sum = integerValue(0);
     for (int i = 0; i < n; ++i)
         if (Op(&sum, a[i], '+', '+', '+') != 0 || !isNumber(sum))
             return -4;
@@ -802,14 +806,9 @@ int CKV_Formula::F_Sum(int n, Args a, _1stck* r) {
 }
 
 int CKV_Formula::F_Mul(int n, Args a, _1stck* r) {
-    bool allEmpty = true;
-    for (int i = 0; i < n; ++i)
-        allEmpty = allEmpty && isEmpty(a[i]);
-    if (allEmpty)
+    if (allEmpty(n, a))
         return empty(r);
-    _1stck product;
-    product.type = VT_INT;
-    product.integer = 1;
+    _1stck product = integerValue(1);
     for (int i = 0; i < n; ++i) {
         if (isEmpty(a[i]))
             continue;
@@ -934,69 +933,65 @@ int CKV_Formula::F_Strright(int, Args a, _1stck* r) {
     return F_Strcut(3, cut, r);
 }
 
-int CKV_Formula::F_Str2Up(int, Args a, _1stck* r) {
+namespace {
+
+// A function of one text: an empty argument gives empty, any other type but text -4.
+template <typename F>
+int textFunction1(const _1stck* a, _1stck* r, F f) {
     if (isEmpty(a[0]))
         return empty(r);
     if (a[0].type != VT_STRING)
         return -4;
-    return text(r, convertCase(a[0].text, true));
+    return text(r, f(a[0].text));
 }
 
-int CKV_Formula::F_Str2Lo(int, Args a, _1stck* r) {
-    if (isEmpty(a[0]))
-        return empty(r);
-    if (a[0].type != VT_STRING)
-        return -4;
-    return text(r, convertCase(a[0].text, false));
-}
-
-int CKV_Formula::F_Capital(int, Args a, _1stck* r) {
-    if (isEmpty(a[0]))
-        return empty(r);
-    if (a[0].type != VT_STRING)
-        return -4;
-    QString s = convertCase(a[0].text, false);
-    if (!s.isEmpty())
-        s.replace(0, 1, convertCase(s.left(1), true));
-    return text(r, s);
-}
-
-int CKV_Formula::F_Trim(int, Args a, _1stck* r) {
-    if (isEmpty(a[0]))
-        return empty(r);
-    if (a[0].type != VT_STRING)
-        return -4;
-    const QString& s = a[0].text;
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && isSpace(s[begin]))
-        ++begin;
-    while (end > begin && isSpace(s[end - 1]))
-        --end;
-    return text(r, s.mid(begin, end - begin));
-}
-
-int CKV_Formula::F_LTrim(int, Args a, _1stck* r) {
-    if (isEmpty(a[0]))
-        return empty(r);
-    if (a[0].type != VT_STRING)
-        return -4;
-    const QString& s = a[0].text;
+qsizetype leadingSpace(const QString& s) {
     qsizetype begin = 0;
     while (begin < s.size() && isSpace(s[begin]))
         ++begin;
-    return text(r, s.mid(begin));
+    return begin;
 }
 
-int CKV_Formula::F_RTrim(int, Args a, _1stck* r) {
-    if (isEmpty(a[0]))
-        return empty(r);
-    if (a[0].type != VT_STRING)
-        return -4;
-    const QString& s = a[0].text;
+qsizetype endWithoutSpace(const QString& s) {
     qsizetype end = s.size();
     while (end > 0 && isSpace(s[end - 1]))
         --end;
-    return text(r, s.left(end));
+    return end;
+}
+
+} // namespace
+
+int CKV_Formula::F_Str2Up(int, Args a, _1stck* r) {
+    return textFunction1(a, r, [](const QString& s) { return convertCase(s, true); });
+}
+
+int CKV_Formula::F_Str2Lo(int, Args a, _1stck* r) {
+    return textFunction1(a, r, [](const QString& s) { return convertCase(s, false); });
+}
+
+int CKV_Formula::F_Capital(int, Args a, _1stck* r) {
+    return textFunction1(a, r, [](const QString& s) {
+        QString lower = convertCase(s, false);
+        if (!lower.isEmpty())
+            lower.replace(0, 1, convertCase(lower.left(1), true));
+        return lower;
+    });
+}
+
+int CKV_Formula::F_Trim(int, Args a, _1stck* r) {
+    return textFunction1(a, r, [](const QString& s) {
+        const qsizetype end = endWithoutSpace(s);
+        const qsizetype begin = std::min(leadingSpace(s), end);
+        return s.mid(begin, end - begin);
+    });
+}
+
+int CKV_Formula::F_LTrim(int, Args a, _1stck* r) {
+    return textFunction1(a, r, [](const QString& s) { return s.mid(leadingSpace(s)); });
+}
+
+int CKV_Formula::F_RTrim(int, Args a, _1stck* r) {
+    return textFunction1(a, r, [](const QString& s) { return s.left(endWithoutSpace(s)); });
 }
 
 int CKV_Formula::F_StrValid(int, Args a, _1stck* r) {
@@ -1047,48 +1042,31 @@ int CKV_Formula::CompareArgs(Args a, bool orderingOnly, int* order, bool* isEmpt
     }
 }
 
-namespace {
-
 template <typename Test>
-int compareResult(int rc, int order, bool isEmptyResult, _1stck* r, Test test) {
-    if (rc)
+int CKV_Formula::Compare(Args a, bool orderingOnly, _1stck* r, Test test) {
+    int order = 0;
+    bool isEmptyResult = false;
+    if (const int rc = CompareArgs(a, orderingOnly, &order, &isEmptyResult))
         return rc;
     if (isEmptyResult)
         return empty(r);
     return logic(r, order != 2 && test(order));
 }
 
-} // namespace
-
 int CKV_Formula::F_Eq(int, Args a, _1stck* r) {
-    int order = 0;
-    bool e = false;
-    const int rc = CompareArgs(a, false, &order, &e);
-    return compareResult(rc, order, e, r, [](int o) { return o == 0; });
+    return Compare(a, false, r, [](int o) { return o == 0; });
 }
 int CKV_Formula::F_Less(int, Args a, _1stck* r) {
-    int order = 0;
-    bool e = false;
-    const int rc = CompareArgs(a, true, &order, &e);
-    return compareResult(rc, order, e, r, [](int o) { return o < 0; });
+    return Compare(a, true, r, [](int o) { return o < 0; });
 }
 int CKV_Formula::F_LessEq(int, Args a, _1stck* r) {
-    int order = 0;
-    bool e = false;
-    const int rc = CompareArgs(a, true, &order, &e);
-    return compareResult(rc, order, e, r, [](int o) { return o <= 0; });
+    return Compare(a, true, r, [](int o) { return o <= 0; });
 }
 int CKV_Formula::F_Grtr(int, Args a, _1stck* r) {
-    int order = 0;
-    bool e = false;
-    const int rc = CompareArgs(a, true, &order, &e);
-    return compareResult(rc, order, e, r, [](int o) { return o > 0; });
+    return Compare(a, true, r, [](int o) { return o > 0; });
 }
 int CKV_Formula::F_GrtrEq(int, Args a, _1stck* r) {
-    int order = 0;
-    bool e = false;
-    const int rc = CompareArgs(a, true, &order, &e);
-    return compareResult(rc, order, e, r, [](int o) { return o >= 0; });
+    return Compare(a, true, r, [](int o) { return o >= 0; });
 }
 
 // ---------------------------------------------------------------------------------------------

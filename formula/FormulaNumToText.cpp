@@ -91,22 +91,23 @@ void CKV_Formula::ConvertToVerbal(int32_t value, bool separated, QString* out) {
     else if (milliards == 2)
         addWords({"dvě", "miliardy"}, separated, out, &CKV_Formula::AddSpace);
 
-    const int millions = int(v / 1000000);
-    v %= 1000000;
-    if (millions == 1) {
-        addWords({"jeden", "milión"}, separated, out, &CKV_Formula::AddSpace);
-    } else if (millions > 1) {
-        VerbalConvertNumber(millions, separated, out);
-        addWords({millions <= 4 ? "milióny" : "miliónů"}, separated, out, &CKV_Formula::AddSpace);
-    }
-
-    const int thousands = int(v / 1000);
-    v %= 1000;
-    if (thousands == 1) {
-        addWords({"jeden", "tisíc"}, separated, out, &CKV_Formula::AddSpace);
-    } else if (thousands > 1) {
-        VerbalConvertNumber(thousands, separated, out);
-        addWords({thousands <= 4 ? "tisíce" : "tisíc"}, separated, out, &CKV_Formula::AddSpace);
+    // Millions, then thousands: the noun follows the value of the whole group.
+    struct Scale {
+        int64_t unit;
+        const char* one; // the noun after "jeden"
+        const char* few; // 2 to 4
+        const char* many;
+    };
+    for (const Scale& scale :
+         {Scale{1000000, "milión", "milióny", "miliónů"}, Scale{1000, "tisíc", "tisíce", "tisíc"}}) {
+        const int count = int(v / scale.unit);
+        v %= scale.unit;
+        if (count == 1) {
+            addWords({"jeden", scale.one}, separated, out, &CKV_Formula::AddSpace);
+        } else if (count > 1) {
+            VerbalConvertNumber(count, separated, out);
+            addWords({count <= 4 ? scale.few : scale.many}, separated, out, &CKV_Formula::AddSpace);
+        }
     }
 
     if (v != 0)

@@ -1,5 +1,8 @@
 #include "imaging/Bitmap.h"
 
+#include "imaging/detail/ByteOrder.h"
+#include "platform/Dc.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -10,6 +13,8 @@
 #include <cstring>
 
 namespace {
+
+using namespace kvconv::detail;
 
 // Valid pictures have a bits-per-pixel value that matches their depth.
 int BitsForDepth(int depth) {
@@ -39,36 +44,6 @@ bool SaneHeader(const BITMAP& h, int depth) {
         return false;
     return h.bmWidthBytes == ((h.bmWidth * bpp + 15) / 16) * 2 &&
            static_cast<long long>(h.bmWidthBytes) * h.bmHeight <= INT_MAX;
-}
-
-quint16 Le16(const unsigned char* p) {
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-quint32 Le32(const unsigned char* p) {
-    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
-           (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
-}
-void Put16(QByteArray& a, int v) {
-    a.append(char(v & 0xFF));
-    a.append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& a, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        a.append(char((v >> (8 * i)) & 0xFF));
-}
-void PutDouble(QByteArray& a, double d) {
-    quint64 bits;
-    std::memcpy(&bits, &d, 8);
-    for (int i = 0; i < 8; ++i)
-        a.append(char((bits >> (8 * i)) & 0xFF));
-}
-double GetDouble(const unsigned char* p) {
-    quint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<quint64>(p[i]) << (8 * i);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& out) {
@@ -333,18 +308,47 @@ QImage CKV_Bitmap::ToImage() {
     return image;
 }
 
-void CKV_Bitmap::PaintToDC(QPainter* dc) {
+void CKV_Bitmap::PaintToDC(pw::Dc* dc) {
     if (!dc || m_valid != 1)
         return;
     const QImage image = ToImage();
-    // One picture pixel per device pixel at the device's origin, whatever the painter's mapping.
-    dc->save();
-    dc->resetTransform();
+    // One picture pixel per device pixel, the top-left pixel at the logical origin: no stretching
+    // whatever the mapping.
     ProgressRange(m_header.bmHeight);
     dc->drawImage(QPoint(0, 0), image);
     for (int r = 0; r < m_header.bmHeight; ++r)
         ProgressStep();
+}
+
+void CKV_Bitmap::PaintToDC(QPainter* dc) {
+    if (!dc || m_valid != 1)
+        return;
+    const QImage image = ToImage();
+    ProgressRange(m_header.bmHeight);
+    dc->save();
+    // Whatever scale the painter has, a picture pixel covers one device pixel.
+    const QPointF origin = dc->transform().map(QPointF(0, 0));
+    dc->resetTransform();
+    dc->drawImage(origin, image);
     dc->restore();
+    for (int r = 0; r < m_header.bmHeight; ++r)
+        ProgressStep();
+}
+
+CKV_MemoryDC::CKV_MemoryDC() = default;
+CKV_MemoryDC::~CKV_MemoryDC() = default;
+
+void CKV_Bitmap::NewCompatibleDC(pw::Dc* dc, CKV_MemoryDC* memoryDC) {
+    if (!dc || !memoryDC || m_valid != 1)
+        return;
+    memoryDC->dc.reset();
+    memoryDC->bitmap = QImage(m_header.bmWidth, m_header.bmHeight, QImage::Format_RGB32);
+    memoryDC->bitmap.fill(Qt::white);
+    // Compatible: the same resolution as the context it was made for.
+    memoryDC->bitmap.setDotsPerMeterX(qRound(dc->dpiX() / 0.0254));
+    memoryDC->bitmap.setDotsPerMeterY(qRound(dc->dpiY() / 0.0254));
+    memoryDC->dc = std::make_unique<pw::Dc>(&memoryDC->bitmap);
+    PaintToDC(memoryDC->dc.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -866,6 +870,47 @@ QByteArray CKV_Bitmap::StoredRecord() const {
     return a;
 }
 
+void CKV_Bitmap::Serialize(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeBytes(StoredRecord());
+        return;
+    }
+    Clear();
+    QByteArray record = ar.readBytes(4);
+    // A valid flag other than 1 means no picture follows.
+    if (Le32(reinterpret_cast<const unsigned char*>(record.constData())) == 1) {
+        record += ar.readBytes(1072);
+        const auto* d = reinterpret_cast<const unsigned char*>(record.constData());
+        const long long length = static_cast<long long>(static_cast<qint32>(Le32(d + 1060))) *
+                                 static_cast<qint32>(Le32(d + 1064)) * Le16(d + 1068);
+        if (length <= 0 || length > INT_MAX)
+            throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "picture header");
+        record += ar.readBytes(length);
+    }
+    if (ReadStoredRecord(record.constData(), record.size()) < 0)
+        throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "picture record");
+}
+
+void CKV_Bitmap::RegisterClass(pw::ArchiveClassRegistry& registry) {
+    registry.add(kClassName, kSchema, false,
+                 [] { return std::unique_ptr<pw::ArchiveObject>(new CKV_Bitmap); });
+}
+
+namespace {
+// The class is known to every archive once the library is loaded.
+const bool kRegistered = (CKV_Bitmap::RegisterClass(), true);
+} // namespace
+
+pw::Archive& operator>>(pw::Archive& ar, CKV_Bitmap*& bitmap) {
+    bitmap = ar.readObjectOf<CKV_Bitmap>();
+    return ar;
+}
+
+pw::Archive& operator<<(pw::Archive& ar, const CKV_Bitmap* bitmap) {
+    ar.writeObject(bitmap);
+    return ar;
+}
+
 long long CKV_Bitmap::ReadStoredRecord(const char* data, long long size) {
     Clear();
     const auto* d = reinterpret_cast<const unsigned char*>(data);
@@ -892,7 +937,7 @@ long long CKV_Bitmap::ReadStoredRecord(const char* data, long long size) {
     for (int i = 0; i < 256; ++i)
         palette[i] = Le32(d + 8 + 4 * i);
     h.bmBits = const_cast<unsigned char*>(d + 1076);
-    Assign(&h, static_cast<int>(length), depth, Le32(d + 1048), palette, GetDouble(d + 1032),
-           GetDouble(d + 1040));
+    Assign(&h, static_cast<int>(length), depth, Le32(d + 1048), palette, LeDouble(d + 1032),
+           LeDouble(d + 1040));
     return 1076 + length;
 }

@@ -4,6 +4,8 @@
 // store (rows padded to 2 bytes), read from and written to BMP and PCX files, painted through a
 // QImage built from the store, and stored inside form files.
 
+#include "platform/Archive.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -16,7 +18,7 @@
 class QPainter;
 
 namespace pw {
-class Archive;
+class Dc;
 }
 
 using DWORD = std::uint32_t;
@@ -57,12 +59,20 @@ struct BITMAP {
 // operation sets its range (position 0) and after every step.
 using ProgressCallback = std::function<void(int position, int maximum)>;
 
-class CKV_Bitmap {
+// A memory device context: a picture-sized raster and a context drawing into it.
+struct CKV_MemoryDC {
+    QImage bitmap;
+    std::unique_ptr<pw::Dc> dc;
+    CKV_MemoryDC();
+    ~CKV_MemoryDC();
+};
+
+class CKV_Bitmap : public pw::ArchiveObject {
 public:
     CKV_Bitmap();
     CKV_Bitmap(const BITMAP* header, int length, int depth, ProgressCallback progress, DWORD background,
                const DWORD* palette, double width, double height);
-    ~CKV_Bitmap();
+    ~CKV_Bitmap() override;
     CKV_Bitmap(const CKV_Bitmap&) = delete;
     CKV_Bitmap& operator=(const CKV_Bitmap&) = delete;
 
@@ -102,7 +112,12 @@ public:
     // The picture as a QImage, top row first (Mono, Indexed8, Grayscale8 or RGB32 by depth).
     // Painting sets the palette entries that monochrome and grey pictures imply.
     QImage ToImage();
+    void PaintToDC(pw::Dc* dc);
+    // The same for a painter without the facade: the picture's top-left pixel at the painter's
+    // origin, one picture pixel per device pixel.
     void PaintToDC(QPainter* dc);
+    // Makes memoryDC a raster compatible with dc of the picture's size holding the picture.
+    void NewCompatibleDC(pw::Dc* dc, CKV_MemoryDC* memoryDC);
 
     int LoadImage(const QString& path);
     int SaveImage(const QString& path, int overwrite);
@@ -111,8 +126,15 @@ public:
     int SaveBMP(const QString& path, int overwrite);
     int SavePCX(const QString& path, int overwrite);
 
+    // The stored record; damaged data raises the archive's exception.
     void Serialize(pw::Archive& ar);
     static CKV_Bitmap* CreateObject() { return new CKV_Bitmap; }
+    static constexpr const char* kClassName = "CKV_Bitmap";
+    static constexpr quint16 kSchema = 1;
+    // Enters the class into the archive's class registry (done once when the library loads).
+    static void RegisterClass(pw::ArchiveClassRegistry& registry = pw::ArchiveClassRegistry::global());
+    const char* className() const override { return kClassName; }
+    void serialize(pw::Archive& ar) override { Serialize(ar); }
 
     // Picture operations.
     void ConvertToMonochrome();
@@ -189,5 +211,7 @@ private:
 };
 
 // Reads an object of this class written through the archive's object mechanism (NULL for a null
-// object).
+// object); the caller owns a new object. Another class raises the archive's exception.
 pw::Archive& operator>>(pw::Archive& ar, CKV_Bitmap*& bitmap);
+// Writes a picture through the archive's object mechanism (class reference, then the record).
+pw::Archive& operator<<(pw::Archive& ar, const CKV_Bitmap* bitmap);

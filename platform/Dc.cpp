@@ -77,6 +77,26 @@ QPainter::CompositionMode compositionFor(RasterOp op, bool supported) {
 
 } // namespace
 
+bool Pen::isValid() const {
+    if (width < 0)
+        return false;
+    const int known = PenStyle::StyleMask | PenStyle::EndCapMask | PenStyle::JoinMask | PenStyle::Geometric;
+    if (style & ~known)
+        return false;
+    if ((style & PenStyle::StyleMask) > PenStyle::InsideFrame)
+        return false;
+    if (!(style & PenStyle::Geometric))
+        return (style & (PenStyle::EndCapMask | PenStyle::JoinMask)) == 0;
+    return (style & PenStyle::EndCapMask) <= PenStyle::EndCapFlat &&
+           (style & PenStyle::JoinMask) <= PenStyle::JoinMiter;
+}
+
+bool Brush::isValid() const {
+    if (kind == Hatched)
+        return hatch >= Hatch::Horizontal && hatch <= Hatch::DiagonalCross;
+    return kind == Solid || kind == Hollow;
+}
+
 QRect normalizedRect(const QRect& r) {
     const int l = std::min(r.x(), rectRight(r));
     const int rr = std::max(r.x(), rectRight(r));
@@ -159,24 +179,21 @@ void Dc::setMapMode(MapMode mode) {
 }
 
 void Dc::setWindowExtent(QSize extent) {
-    Mapping& m = m_state.mapping;
-    if (m.mode != MapMode::Isotropic && m.mode != MapMode::Anisotropic)
-        return;
-    if (extent.width() == 0 || extent.height() == 0)
-        return;
-    m.windowExtent = extent;
-    if (m.mode == MapMode::Isotropic)
-        fixIsotropic();
+    setExtent(m_state.mapping.windowExtent, extent);
 }
 
 void Dc::setViewportExtent(QSize extent) {
-    Mapping& m = m_state.mapping;
-    if (m.mode != MapMode::Isotropic && m.mode != MapMode::Anisotropic)
+    setExtent(m_state.mapping.viewportExtent, extent);
+}
+
+void Dc::setExtent(QSize& target, QSize extent) {
+    const MapMode mode = m_state.mapping.mode;
+    if (mode != MapMode::Isotropic && mode != MapMode::Anisotropic)
         return;
     if (extent.width() == 0 || extent.height() == 0)
         return;
-    m.viewportExtent = extent;
-    if (m.mode == MapMode::Isotropic)
+    target = extent;
+    if (mode == MapMode::Isotropic)
         fixIsotropic();
 }
 
@@ -338,8 +355,13 @@ bool Dc::restoreState(int level) {
 
 // --- pens, brushes
 
+const Pen& Dc::effectivePen() const {
+    static const Pen fallback;
+    return m_state.pen.isValid() ? m_state.pen : fallback;
+}
+
 int Dc::penDeviceWidth() const {
-    const Pen& p = m_state.pen;
+    const Pen& p = effectivePen();
     if (p.width <= 0)
         return 1;
     return std::clamp(std::abs(roundToInt(p.width * scaleX())), 1, kDeviceSizeLimit);
@@ -348,12 +370,12 @@ int Dc::penDeviceWidth() const {
 namespace {
 
 QBrush makeBrush(const Brush& b, QPoint origin, BackgroundMode mode, ColorRef background) {
+    if (!b.isValid())
+        return QBrush(Qt::black);
     switch (b.kind) {
     case Brush::Hollow:
         return Qt::NoBrush;
     case Brush::Hatched: {
-        if (b.hatch < 0 || b.hatch > 5)
-            return QBrush(toQColor(b.color));
         QImage tile(8, 8, QImage::Format_ARGB32);
         tile.fill(mode == BackgroundMode::Opaque ? toQColor(background) : QColor(Qt::transparent));
         const QRgb ink = toQColor(b.color).rgba();
@@ -376,9 +398,9 @@ void Dc::prepare() {
     m_painter->setWorldTransform(m_base);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setCompositionMode(compositionFor(m_state.rasterOp, m_rasterOps));
-    const Pen& p = m_state.pen;
+    const Pen& p = effectivePen();
     const int style = p.style & PenStyle::StyleMask;
-    if (style == PenStyle::Null || style > PenStyle::InsideFrame) {
+    if (style == PenStyle::Null) {
         m_painter->setPen(Qt::NoPen);
     } else {
         QPen qp(toQColor(p.color));
@@ -478,7 +500,7 @@ void Dc::drawClosed(const QRect& r, int kind, QSize corner) {
         return;
     prepare();
     const QPen qp = m_painter->pen();
-    const int style = m_state.pen.style & PenStyle::StyleMask;
+    const int style = effectivePen().style & PenStyle::StyleMask;
     // The figure's path: pixel edges for one-pixel outlines and fills, pixel centres for a wide
     // pen centred on the frame, and a frame moved inwards by half the pen for the inside frame.
     QRectF path;

@@ -103,11 +103,14 @@ constexpr int Geometric = 0x10000;
 // ends and joins are round. A geometric pen takes its ends and joins from the style word. With the
 // inside-frame style, closed figures shrink so that the whole pen stays inside their rectangle.
 // Widths are logical units, converted with the horizontal scale of the mapping.
+// A pen that could not exist (see isValid) draws as the one-pixel black solid pen.
 struct Pen {
     int style = PenStyle::Solid;
     int width = 0;
     ColorRef color = 0;
     bool operator==(const Pen&) const = default;
+    // A known style, a width not below 0, and end and join bits only on a geometric pen.
+    bool isValid() const;
 };
 
 // Hatch styles of hatched brushes: 8 by 8 device-pixel patterns.
@@ -120,12 +123,14 @@ constexpr int Cross = 4;
 constexpr int DiagonalCross = 5;
 } // namespace Hatch
 
+// A brush that could not exist (an unknown kind or hatch) paints solid black.
 struct Brush {
     enum Kind { Solid = 0, Hollow = 1, Hatched = 2 };
     int kind = Solid;
     ColorRef color = 0xFFFFFF;
     int hatch = Hatch::Horizontal;
     bool operator==(const Brush&) const = default;
+    bool isValid() const;
 };
 
 // Text alignment flags: how the reference point of a text relates to its box.
@@ -166,10 +171,12 @@ struct TextMetrics {
 // solid brush, black text, a white text background and a transparent background mode.
 class Dc {
 public:
-    // Begins a painter of its own on the device (ended by the destructor).
+    // Begins a painter of its own on the device (ended by the destructor). When the painter
+    // cannot begin (a failed printer, a QImage format Qt cannot paint on) the context is not
+    // active: it maps and measures but draws nothing.
     explicit Dc(QPaintDevice* device);
     // Draws through a painter that is already active; its transform at this moment defines the
-    // device units.
+    // device units. The painter's own state is put back when the context goes.
     explicit Dc(QPainter* painter);
     // A context that measures but draws nothing: dpi and size of a virtual device.
     Dc(int dpiX, int dpiY, QSize devicePixels);
@@ -187,6 +194,8 @@ public:
     void setPrinter(bool printer) { m_printer = printer; }
 
     // --- mapping
+    // To draw in device units for a while: keep mapping(), setMapMode(MapMode::Text) (the
+    // origins stay in force), and setMapping() with the kept one afterwards.
     const Mapping& mapping() const { return m_state.mapping; }
     void setMapping(const Mapping& mapping);
     MapMode mapMode() const { return m_state.mapping.mode; }
@@ -298,8 +307,8 @@ public:
     // characters' own advances) and the height of the font's cell.
     QSize textExtent(const QString& text) const;
     TextMetrics textMetrics() const;
-    // Advance of every character, with the pair kerning towards the next character when asked.
-    // False when there is no usable font.
+    // Advance of every character into out (text.size() entries), with the pair kerning towards
+    // the next character when asked. False when there is no usable font.
     bool characterAdvances(const QString& text, bool kerning, int* out) const;
 
 private:
@@ -323,11 +332,13 @@ private:
     void initDevice(QPaintDevice* device);
     double scaleX() const;
     double scaleY() const;
+    const Pen& effectivePen() const;
     int penDeviceWidth() const;
     void applyClip();
     void prepare(); // painter transform, composition mode and clip for the next call
     void drawClosed(const QRect& r, int kind, QSize corner);
     void drawTextImpl(QPoint p, const QString& text, const int* advances, qsizetype count, const QRect* clip);
+    void setExtent(QSize& target, QSize extent);
     void fixIsotropic();
 
     QPainter* m_painter = nullptr;

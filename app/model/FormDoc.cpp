@@ -27,8 +27,8 @@ bool C_FormDoc::OnNewDocument(const std::function<bool(int* widthMm, int* height
     m_nPageWidth = w * 10;
     m_nPageHeight = h * 10;
     DeleteContents();
-    SetModifiedFlag(false);
     AppendPage();
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -63,6 +63,7 @@ C_Page* C_FormDoc::InsertPage(std::unique_ptr<C_Page> page, C_Page* before) {
     auto at = before ? Find(before) : m_pages.end();
     m_pages.insert(at, std::move(page));
     raw->SetDocument(this);
+    SetModifiedFlag(true); // a page more is saved with the form
     OnStructureChanged();
     return raw;
 }
@@ -87,6 +88,7 @@ std::unique_ptr<C_Page> C_FormDoc::RemovePage(C_Page* page) {
     std::unique_ptr<C_Page> out = std::move(m_pages[static_cast<size_t>(index)]);
     m_pages.erase(m_pages.begin() + index);
     out->SetDocument(nullptr);
+    SetModifiedFlag(true);
     OnStructureChanged();
     return out;
 }
@@ -170,7 +172,12 @@ void C_FormDoc::RebuildFieldTable() {
 }
 
 void C_FormDoc::OnStructureChanged() {
-    if (m_bHasFieldTable)
+    if (!m_bHasFieldTable)
+        return;
+    // The walk over the dependents must not see its lists rebuilt under it: rebuild afterwards.
+    if (m_nRecomputing > 0)
+        m_bRebuildPending = true;
+    else
         RebuildFieldTable();
 }
 
@@ -182,13 +189,19 @@ C_ItemColumn* C_FormDoc::LookupField(long long id) const {
 }
 
 void C_FormDoc::RecomputeAll() {
+    ++m_nRecomputing;
     ForEachField([&](C_ItemColumn* f) {
         if (f->GetDependents().empty())
             f->Compute(this, 1);
     });
+    if (--m_nRecomputing == 0 && m_bRebuildPending) {
+        m_bRebuildPending = false;
+        RebuildFieldTable();
+    }
 }
 
 void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
+    ++m_nRecomputing;
     std::deque<C_ItemColumn*> queue{changed};
     changed->SetNeedsRecompute(true);
     std::vector<C_ItemColumn*> visited;
@@ -213,6 +226,10 @@ void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
         f->SetComputing(false);
     for (C_ItemColumn* f : compute)
         f->Compute(this, 1);
+    if (--m_nRecomputing == 0 && m_bRebuildPending) {
+        m_bRebuildPending = false;
+        RebuildFieldTable();
+    }
 }
 
 int C_FormDoc::GetVariableType(uint32_t id) {

@@ -59,6 +59,7 @@ public:
     // Pages.
     C_Page* NewPage(C_Page* before = nullptr);
     C_Page* AppendPage() { return NewPage(nullptr); }
+    // Inserting and removing pages mark the form modified.
     C_Page* InsertPage(std::unique_ptr<C_Page> page, C_Page* before);
     // Hint 1 with the page, then the page leaves the form (an empty page is appended first when it
     // was the only one). Its fields give their ids back; the caller owns the page.
@@ -150,6 +151,8 @@ private:
     unsigned m_nFreeHint = 1;
     std::unordered_map<unsigned, C_ItemColumn*> m_fieldTable;
     bool m_bHasFieldTable = false;
+    int m_nRecomputing = 0;
+    bool m_bRebuildPending = false;
     C_DocInfo m_docInfo;
     PageList m_pages;
     std::vector<std::unique_ptr<pw::ArchiveObject>> m_discarded;

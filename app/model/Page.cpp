@@ -6,6 +6,11 @@
 #include "app/model/ItemColumn.h"
 #include "app/model/URManager.h"
 
+#include "imaging/Bitmap.h"
+
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -21,6 +26,7 @@ C_Page::~C_Page() {
         item.reset();
     m_items.clear();
     m_pUndo.reset();
+    ClearBackground();
 }
 
 void C_Page::SetDocument(C_FormDoc* doc) {
@@ -104,17 +110,23 @@ void Discard(pw::Archive& ar, std::unique_ptr<pw::ArchiveObject> object) {
         doc->DiscardAfterRead(std::move(object));
 }
 
-// The background picture's place in the page record. Pictures join the form file with the
-// picture library; until then a page with a picture does not read.
-void SerializeBackground(pw::Archive& ar) {
+// The background picture's place in the page record: a picture object or a null pointer.
+std::unique_ptr<CKV_Bitmap> SerializeBackground(pw::Archive& ar, const CKV_Bitmap* picture) {
     if (ar.isStoring()) {
-        ar.writeObject(nullptr);
-        return;
+        ar.writeObject(picture);
+        return nullptr;
     }
     bool created = false;
-    pw::ArchiveObject* picture = ar.readObject(&created);
-    if (created)
-        Discard(ar, std::unique_ptr<pw::ArchiveObject>(picture));
+    CKV_Bitmap* read = ar.readObjectOf<CKV_Bitmap>(&created);
+    // A reference to a picture read before (another page's) belongs to that page.
+    if (!created)
+        return nullptr;
+    std::unique_ptr<CKV_Bitmap> owned(read);
+    if (owned->IsValid() != 1) {
+        Discard(ar, std::move(owned));
+        return nullptr;
+    }
+    return owned;
 }
 
 } // namespace
@@ -125,7 +137,7 @@ void C_Page::Serialize(pw::Archive& ar) {
         ar.writeDword(static_cast<quint32>(m_items.size()));
         for (const auto& item : m_items)
             ar.writeObject(item.get());
-        SerializeBackground(ar);
+        SerializeBackground(ar, m_pBackground.get());
         ar.writeDword(m_crBackground);
         WriteEndMarker(ar);
         return;
@@ -161,7 +173,8 @@ void C_Page::Serialize(pw::Archive& ar) {
             RegisterItem(raw);
         }
     }
-    SerializeBackground(ar);
+    m_pBackground = SerializeBackground(ar, nullptr);
+    m_pRendering.reset();
     if (schema >= 3)
         m_crBackground = ar.readDword();
     SkipToEndMarker(ar);
@@ -216,6 +229,9 @@ void C_Page::OnItemChanged(C_Item* item) {
     hint.item = item;
     m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_CHANGED, hint);
     m_pDocument->SetModifiedFlag(true);
+    // A changed field may have a new formula.
+    if (item && item->GetColumn())
+        OnStructureChanged();
 }
 
 void C_Page::SwapItems(int a, int b) {
@@ -279,4 +295,53 @@ void C_Page::SetBackgroundColor(COLORREF color) {
         return;
     m_crBackground = color;
     SetModified();
+}
+
+void C_Page::SetBackground(std::unique_ptr<CKV_Bitmap> picture) {
+    if (m_pBackground || !picture || picture->IsValid() != 1)
+        return;
+    picture->SetProgressBar(nullptr);
+    m_pBackground = std::move(picture);
+    m_pRendering.reset();
+    SetModified();
+}
+
+void C_Page::ClearBackground() {
+    if (!m_pBackground)
+        return;
+    m_pBackground->DeleteObject();
+    m_pBackground.reset();
+    m_pRendering.reset();
+    SetModified();
+}
+
+int C_Page::GetBackgroundWidth() const {
+    return m_pBackground ? m_pBackground->GetWidth() : 0;
+}
+
+int C_Page::GetBackgroundHeight() const {
+    return m_pBackground ? m_pBackground->GetHeight() : 0;
+}
+
+void C_Page::RenderBackground(pw::Dc* dc) {
+    (void)dc; // the rendering is a picture of its own pixel size, whatever the view's mapping
+    if (!m_pBackground)
+        return;
+    m_pRendering.reset();
+    RefreshBackground();
+}
+
+void C_Page::RefreshBackgroundDC() {
+    if (m_pBackground && m_pRendering)
+        RefreshBackground();
+}
+
+void C_Page::RefreshBackground() {
+    auto image = std::make_unique<QImage>(GetBackgroundWidth(), GetBackgroundHeight(), QImage::Format_RGB32);
+    image->fill(Qt::white);
+    if (!image->isNull()) {
+        QPainter painter(image.get());
+        m_pBackground->PaintToDC(&painter);
+    }
+    m_pRendering = std::move(image);
 }

@@ -4,9 +4,16 @@
 #include "Item.h"
 #include "ItemContext.h"
 
+#include "imaging/Bitmap.h"
+
+#include <QImage>
+
 #include <memory>
 #include <vector>
 
+namespace pw {
+class Dc;
+}
 class C_FormDoc;
 class C_Item;
 class C_Page;
@@ -78,9 +85,20 @@ public:
 
     COLORREF GetBackgroundColor() const { return m_crBackground; }
     void SetBackgroundColor(COLORREF color);
-    bool HasBackground() const { return false; }
-    int GetBackgroundWidth() const { return 0; }
-    int GetBackgroundHeight() const { return 0; }
+    // The scanned background picture, and its rendering at the picture's pixel size that the
+    // views copy from (nullptr until rendered and after every change of the picture).
+    CKV_Bitmap* GetBackground() const { return m_pBackground.get(); }
+    bool HasBackground() const { return m_pBackground != nullptr; }
+    // Only a page without a picture takes one, and only a valid one.
+    void SetBackground(std::unique_ptr<CKV_Bitmap> picture);
+    void ClearBackground();
+    int GetBackgroundWidth() const;
+    int GetBackgroundHeight() const;
+    void RenderBackground(pw::Dc* dc);
+    const QImage* GetBackgroundDC() const { return m_pRendering.get(); }
+    void ReleaseBackgroundDC() { m_pRendering.reset(); }
+    // Paints the picture again after it was changed in place.
+    void RefreshBackgroundDC();
 
     // Objects or formulas were added, removed or restored: the form's field table follows.
     void OnStructureChanged();
@@ -91,6 +109,7 @@ public:
 
 private:
     void SetModified();
+    void RefreshBackground();
 
     C_FormDoc* m_pDocument = nullptr;
     // The page rectangle a page out of any form keeps (the last one its form had).
@@ -99,4 +118,6 @@ private:
     COLORREF m_crBackground = 0xFFFFFF;
     ItemList m_items;
     std::unique_ptr<C_URManager> m_pUndo;
+    std::unique_ptr<CKV_Bitmap> m_pBackground;
+    std::unique_ptr<QImage> m_pRendering;
 };

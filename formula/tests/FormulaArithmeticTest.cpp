@@ -4,13 +4,9 @@
 
 using kvptest::Case;
 using kvptest::evaluate;
+using kvptest::expectAll;
 
 namespace {
-
-void expectAll(std::initializer_list<Case> cases, C_ComputeFormula* fields = nullptr) {
-    for (const Case& c : cases)
-        EXPECT_EQ(evaluate(QString::fromUtf8(c.formula), fields), QString::fromUtf8(c.expected)) << c.formula;
-}
 
 TEST(FormulaArithmeticTest, PrecedenceAndSigns) {
     expectAll({

@@ -4,13 +4,9 @@
 
 using kvptest::Case;
 using kvptest::evaluate;
+using kvptest::expectAll;
 
 namespace {
-
-void expectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases)
-        EXPECT_EQ(evaluate(QString::fromUtf8(c.formula)), QString::fromUtf8(c.expected)) << c.formula;
-}
 
 TEST(FormulaParseTest, NormalisingKeepsLiteralsAndDropsBlanks) {
     expectAll({
@@ -128,7 +124,6 @@ TEST(FormulaParseTest, Limits) {
     ASSERT_EQ(f.Set(QStringLiteral("2+3")), 0);
     EXPECT_EQ(f.Set(longest + u' '), 10);
     EXPECT_TRUE(f.IsReady());
-    EXPECT_EQ(f.Text(), QStringLiteral("2+3"));
     ASSERT_EQ(f.Compute(1), 0);
     _1stck r;
     f.GetResult(&r);

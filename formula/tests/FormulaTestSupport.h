@@ -6,6 +6,10 @@
 #include <QSet>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
 #include <ostream>
 #include <vector>
 
@@ -101,5 +105,11 @@ struct Case {
     const char* formula;
     const char* expected;
 };
+
+// Checks every formula of a table against its expected outcome (see evaluate).
+inline void expectAll(std::initializer_list<Case> cases, C_ComputeFormula* fields = nullptr) {
+    for (const Case& c : cases)
+        EXPECT_EQ(evaluate(QString::fromUtf8(c.formula), fields), QString::fromUtf8(c.expected)) << c.formula;
+}
 
 } // namespace kvptest

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
+#include "platform/Dc.h"
 
 using namespace imaging_test;
 
@@ -264,6 +264,48 @@ TEST_F(BitmapTest, PcxCodes) {
     }
 }
 
+TEST_F(BitmapTest, PcxWindowGivesTheSizeAndThePictureStartsAtTheOrigin) {
+    // A window from (2, 3) to (5, 4): a picture of 4 x 2 pixels, grey.
+    QByteArray f = PcxHeader(8, 1, 6, 5, 4, 2);
+    f[4] = 2, f[6] = 3;
+    f.append("\x0A\x14\x1E\x28\x32\x3C\x46\x50");
+    ASSERT_TRUE(WriteFile(Path("w.pcx"), f));
+    CKV_Bitmap b;
+    ASSERT_EQ(b.LoadPCX(Path("w.pcx")), 0);
+    EXPECT_EQ(b.GetWidth(), 4);
+    EXPECT_EQ(b.GetHeight(), 2);
+    EXPECT_EQ(b.GetColorDepth(), CD_GRAYSCALE);
+    EXPECT_EQ(b.GetRGBColor(0, 1), 0x0A0A0Au); // the file's first byte: top left
+    EXPECT_EQ(b.GetRGBColor(3, 0), 0x505050u);
+}
+
+TEST_F(BitmapTest, HeaderConstructorTakesOnlyConsistentHeaders) {
+    std::vector<BYTE> px(12, 0x5A);
+    BITMAP h;
+    h.bmWidth = 3;
+    h.bmHeight = 2;
+    h.bmBitsPixel = 8;
+    h.bmWidthBytes = 4;
+    h.bmBits = px.data();
+    // A shorter buffer is completed with zeros; the store always has the full length.
+    CKV_Bitmap shortBuffer(&h, 5, CD_GRAYSCALE, nullptr, 0, nullptr, 1, 1);
+    ASSERT_EQ(shortBuffer.IsValid(), 1);
+    EXPECT_EQ(shortBuffer.BufferLength(), 8);
+    EXPECT_EQ(shortBuffer.GetRGBColor(0, 1), 0x5A5A5Au);
+    EXPECT_EQ(shortBuffer.GetRGBColor(2, 1), 0u);
+    // Rows that are not padded to 2 bytes, or bits that do not match the depth, are refused.
+    BITMAP padded4 = h;
+    padded4.bmWidthBytes = 8;
+    BITMAP wrongBits = h;
+    wrongBits.bmBitsPixel = 24;
+    for (const BITMAP* bad : {&padded4, &wrongBits}) {
+        CKV_Bitmap b(bad, 12, CD_GRAYSCALE, nullptr, 0, nullptr, 1, 1);
+        EXPECT_EQ(b.IsValid(), 0);
+    }
+    CKV_Bitmap wrongDepth(&h, 12, CD_TRUECOLOR, nullptr, 0, nullptr, 1, 1);
+    EXPECT_EQ(wrongDepth.IsValid(), 0);
+}
+
 TEST_F(BitmapTest, SavePcxLayout) {
     // Grey: palette information 2, a grey palette behind the byte 12, and grey again on loading.
     CKV_Bitmap grey;
@@ -325,16 +367,19 @@ TEST_F(BitmapTest, PaintingShowsTheTopRowFirstAndSetsImpliedPalettes) {
     QImage canvas(6, 6, QImage::Format_RGB32);
     canvas.fill(Qt::blue);
     {
-        QPainter p(&canvas);
-        p.translate(1, 1); // painting ignores the mapping: pixel (0, 0) at the device origin
-        grey.PaintToDC(&p);
+        // A zoomed mapping with its origin at device (1, 1): the picture lands at the logical
+        // origin, one picture pixel per device pixel, not stretched.
+        pw::Dc dc(&canvas);
+        dc.setPageMapping(2000, QPoint(1, 1));
+        grey.PaintToDC(&dc);
     }
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             const DWORD c = grey.GetRGBColor(x, 2 - y);
-            EXPECT_EQ(canvas.pixel(x, y), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16)) << x << "," << y;
+            EXPECT_EQ(canvas.pixel(x + 1, y + 1), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16)) << x << "," << y;
         }
-    EXPECT_EQ(canvas.pixel(4, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.pixel(5, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(canvas.pixel(0, 0), qRgb(0, 0, 255));
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(grey.Palette()[i], DWORD(i) * 0x010101u);
 
@@ -351,10 +396,16 @@ TEST_F(BitmapTest, PaintingShowsTheTopRowFirstAndSetsImpliedPalettes) {
         maximum = max;
         steps = pos;
     });
-    QPainter p(&canvas);
-    grey.PaintToDC(&p);
+    pw::Dc screen(96, 96, QSize(800, 600));
+    CKV_MemoryDC memory;
+    grey.NewCompatibleDC(&screen, &memory);
     EXPECT_EQ(maximum, 3);
     EXPECT_EQ(steps, 3);
+    ASSERT_NE(memory.dc, nullptr);
+    EXPECT_EQ(memory.bitmap.size(), QSize(4, 3));
+    memory.dc.reset(); // ends the painting
+    const DWORD c = grey.GetRGBColor(3, 0);
+    EXPECT_EQ(memory.bitmap.pixel(3, 2), qRgb(c & 0xFF, (c >> 8) & 0xFF, c >> 16));
 }
 
 TEST_F(BitmapTest, CopiesAndProgressBar) {

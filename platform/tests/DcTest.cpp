@@ -214,6 +214,38 @@ TEST(DcPenTest, StyledOnePixelPensAndWiderStyledPensDrawSolid) {
     EXPECT_EQ(row(im, 30, 0, 40), std::string(41, '.'));
 }
 
+TEST(DcPenTest, PensAndBrushesThatCannotExistDrawBlackAndThin) {
+    const struct {
+        Pen pen;
+        bool valid;
+    } pens[] = {
+        {{PenStyle::Solid, 0, 0}, true},
+        {{PenStyle::InsideFrame, 5, 0}, true},
+        {{PenStyle::Geometric | PenStyle::EndCapFlat | PenStyle::InsideFrame, 20, 0}, true},
+        {{PenStyle::Geometric | PenStyle::JoinMiter | PenStyle::Dash, 20, 0}, true},
+        {{7, 0, 0}, false},
+        {{PenStyle::EndCapFlat, 3, 0}, false},
+        {{PenStyle::Geometric | 0x300, 3, 0}, false},
+        {{PenStyle::Solid, -1, 0}, false},
+        {{0x100000, 1, 0}, false},
+    };
+    for (const auto& c : pens)
+        EXPECT_EQ(c.pen.isValid(), c.valid) << c.pen.style << " " << c.pen.width;
+    EXPECT_FALSE((Brush{Brush::Hatched, 0, 6}.isValid()));
+    EXPECT_FALSE((Brush{3, 0, 0}.isValid()));
+    EXPECT_TRUE((Brush{Brush::Hatched, 0, pw::Hatch::DiagonalCross}.isValid()));
+
+    QImage im = canvas();
+    {
+        Dc dc(&im);
+        dc.setPen(Pen{9, 6, kRedRef});
+        dc.setBrush(Brush{Brush::Hatched, kBlueRef, 17});
+        dc.drawRectangle(pw::rectFromEdges(10, 10, 20, 20));
+    }
+    EXPECT_EQ(row(im, 15, 9, 20), ".##########.");
+    EXPECT_EQ(row(im, 10, 9, 20), ".##########.");
+}
+
 TEST(DcFigureTest, RectangleOutlineAndFillFollowThePixelRules) {
     QImage im = canvas();
     {

@@ -245,6 +245,17 @@ constexpr int VersionBegin = 61303;
 constexpr int VersionEnd = 61304;
 constexpr int VersionText = 61305;
 constexpr int ValueTypeFirst = 61306; // 61306-61310
+constexpr int FileOnPathMissing = 61311;
+constexpr int FileTitle = 61312;
+constexpr int Unknown = 61313;
+constexpr int NewProjectTitle = 61314;
+constexpr int AddToProjectTitle = 61315;
+constexpr int OpenProjectTitle = 61316;
+constexpr int TypeNotImplemented = 61317;
+constexpr int OverwriteQuestion = 61318;
+constexpr int FileAlreadyInProject = 61319;
+constexpr int Untitled = 61320;
+constexpr int ChooseProject = 61321;
 constexpr int PageNumber = 61341;
 constexpr int ProjectFilter = 61343;
 constexpr int NoMoreText = 61344;
@@ -256,13 +267,47 @@ constexpr int AllFunctions = 61426;
 constexpr int Version1Filter = 61489;
 constexpr int Version1Description = 61490;
 constexpr int ToolbarTitleFirst = 61494; // Standardní, Vyplňovací mód, Objekty, Databáze
+constexpr int NewFolderTitle = 61498;
+constexpr int RemovedPrefix = 61499;
+constexpr int RemovedObjects = 61500;
+constexpr int RemoveTitle = 61501;
+constexpr int ProjectNameDefault = 61504;
+constexpr int FormsFolder = 61505;
+constexpr int Code2DTooLong = 61558;
+constexpr int Code2DNotCreated = 61559;
+constexpr int PageWidth = 61563;
+constexpr int PageHeight = 61564;
+constexpr int PageOther = 61565;
+constexpr int FolderPickerFirst = 61568; // title and prompt for forms, projects, databases, pictures
 } // namespace str
 
 namespace help {
+// Help contexts: each dialog and page opens the help page of its context.
+constexpr int NewDocument = 18000;
 constexpr int Find = 18001;
 constexpr int Replace = 18002;
 constexpr int Zoom = 18003;
+constexpr int FormPropertiesFirst = 18004; // 18004-18007: form properties and page size
 constexpr int FormulaWizard = 18008;
+constexpr int ObjectGeneral = 18009;
+constexpr int ObjectBarcode = 18010;
+constexpr int ObjectChoices = 18011;
+constexpr int ObjectCheckMarks = 18012;
+constexpr int ObjectFormatted = 18013;
+constexpr int ObjectFillMode = 18014;
+constexpr int ObjectText = 18015;
+constexpr int ObjectLines = 18016;
+constexpr int PictureCrop = 18017;
+constexpr int PictureAdjust = 18018;
+constexpr int Print = 18019;
+constexpr int ObjectFormula = 18020;
+constexpr int ProjectGeneral = 18021;
+constexpr int ProjectFileInfo = 18022;
+constexpr int OptionsGeneral = 18023;
+constexpr int OptionsPage = 18024;
+constexpr int OptionsPrint = 18025;
+constexpr int OptionsProjects = 18026;
+constexpr int OptionsToolbars = 18027;
 } // namespace help
 
 } // namespace pw

@@ -304,30 +304,26 @@ void readPictures() {
     }
 }
 
-Data& strings() {
-    if (!data().stringsRead)
-        readStrings();
+// The data of one file, read on first use.
+Data& loaded(bool Data::*read, void (*reader)()) {
+    if (!(data().*read))
+        reader();
     return data();
+}
+Data& strings() {
+    return loaded(&Data::stringsRead, readStrings);
 }
 Data& menus() {
-    if (!data().menusRead)
-        readMenus();
-    return data();
+    return loaded(&Data::menusRead, readMenus);
 }
 Data& accels() {
-    if (!data().accelsRead)
-        readAccelerators();
-    return data();
+    return loaded(&Data::accelsRead, readAccelerators);
 }
 Data& toolbars() {
-    if (!data().toolbarsRead)
-        readToolbars();
-    return data();
+    return loaded(&Data::toolbarsRead, readToolbars);
 }
 Data& pictures() {
-    if (!data().picturesRead)
-        readPictures();
-    return data();
+    return loaded(&Data::picturesRead, readPictures);
 }
 
 // Renders a picture source at exactly the given size; transparent where the source draws nothing.
@@ -504,6 +500,25 @@ QImage Resources::bitmap(int id) {
 }
 QColor Resources::bitmapKeyColor(int id) {
     return pictures().bitmaps.value(id).key;
+}
+
+QImage Resources::buttonImage(int toolbarId, int command) {
+    const auto tb = toolbar(toolbarId);
+    const int index = tb ? tb->imageIndex(command) : -1;
+    const QImage strip = bitmap(toolbarId);
+    if (index < 0 || strip.isNull())
+        return {};
+    const QSize size = tb->buttonSize;
+    QImage img =
+        strip.copy(QRect(QPoint(index * size.width(), 0), size)).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = bitmapKeyColor(toolbarId).rgb() & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    return img;
 }
 
 QList<int> Resources::iconIds() {

@@ -77,6 +77,10 @@ public:
     static QList<int> bitmapIds();
     static QImage bitmap(int id);
     static QColor bitmapKeyColor(int id);
+    // One button's image out of a toolbar's bitmap, transparent where the bitmap has its key
+    // colour; null when the toolbar has no button for the command. The main frame's menus show
+    // the image of toolbar 310, else of toolbar 112.
+    static QImage buttonImage(int toolbarId, int command);
     static QList<int> iconIds();
     static QImage iconImage(int id);
     static QIcon icon(int id);

@@ -63,7 +63,9 @@ TEST(FormDoc, RemovingTheOnlyPageLeavesAnEmptyOne) {
     RecordingView view;
     doc.AddView(&view);
     C_Page* only = doc.AppendPage();
+    EXPECT_TRUE(doc.IsModified()); // a page more is saved
     TestField* f = static_cast<TestField*>(only->AddItem(MakeField()));
+    doc.SetModifiedFlag(false);
     EXPECT_TRUE(doc.IsFieldIdUsed(f->GetFieldId()));
     view.entries.clear();
     std::unique_ptr<C_Page> out = doc.RemovePage(only);
@@ -72,6 +74,7 @@ TEST(FormDoc, RemovingTheOnlyPageLeavesAnEmptyOne) {
     EXPECT_NE(doc.GetFirstPage(), only);
     ASSERT_EQ(view.Hints(), (std::vector<int>{HINT_PAGE_LEAVING}));
     EXPECT_EQ(view.entries[0].page, only);
+    EXPECT_TRUE(doc.IsModified());
     // The page's fields gave their ids back.
     EXPECT_FALSE(doc.IsFieldIdUsed(f->GetFieldId()));
     EXPECT_EQ(f->GetObserver(), nullptr);
@@ -265,6 +268,20 @@ TEST(FormDoc, UndoDepthFollowsTheSettings) {
     EXPECT_EQ(a->GetUndoManager()->GetLimit(), 50);
     doc.OnSettingsChanged(1);
     EXPECT_EQ(a->GetUndoManager()->GetLimit(), 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Chain, ANewFormulaReachesTheTable) {
+    doc.RecomputeAll();
+    ASSERT_EQ(f3->SetFormula("#1*2"), 0); // field 3 now depends on field 1 directly
+    EXPECT_TRUE(f2->GetDependents().empty());
+    EXPECT_EQ(f1->GetDependents().size(), 2u);
+    f1->SetInt(4);
+    doc.GetDocumentSink()->OnFieldValueChanged(f1);
+    EXPECT_EQ(Value(f3), 8);
 }
 
 } // namespace

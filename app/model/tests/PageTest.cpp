@@ -4,6 +4,8 @@
 #include "app/model/ItemBox.h"
 #include "app/model/ItemLine.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +135,51 @@ TEST_F(PageFixture, ObjectsAreClampedIntoThePageWhenAttached) {
     C_Item* l = page->AddItem(std::move(line));
     EXPECT_EQ(l->GetP1(), QPoint(0, 50));
     EXPECT_EQ(l->GetP2(), QPoint(1200, 50));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageFixture, BackgroundPicture) {
+    EXPECT_FALSE(page->HasBackground());
+    page->SetBackground(std::make_unique<CKV_Bitmap>()); // not valid: no picture
+    EXPECT_FALSE(page->HasBackground());
+
+    doc.SetModifiedFlag(false);
+    page->SetBackground(GreyPicture(30, 20, 128));
+    ASSERT_TRUE(page->HasBackground());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(page->GetBackgroundWidth(), 30);
+    EXPECT_EQ(page->GetBackgroundHeight(), 20);
+    page->SetBackground(GreyPicture(5, 5, 0)); // a page with a picture keeps it
+    EXPECT_EQ(page->GetBackgroundWidth(), 30);
+
+    EXPECT_EQ(page->GetBackgroundDC(), nullptr);
+    page->RenderBackground(nullptr);
+    ASSERT_NE(page->GetBackgroundDC(), nullptr);
+    EXPECT_EQ(page->GetBackgroundDC()->size(), QSize(30, 20));
+    EXPECT_EQ(page->GetBackgroundDC()->pixel(3, 3), qRgb(128, 128, 128));
+
+    // The picture is stored with the page and comes back.
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(doc.WriteTo(&buf));
+    buf.close();
+    buf.open(QIODevice::ReadOnly);
+    C_FormDoc back;
+    ASSERT_TRUE(back.ReadFrom(&buf));
+    C_Page* p = back.GetFirstPage();
+    ASSERT_TRUE(p->HasBackground());
+    EXPECT_EQ(p->GetBackgroundWidth(), 30);
+    EXPECT_EQ(p->GetBackground()->GetRGBColor(2, 2), 0x808080u);
+    EXPECT_EQ(p->GetBackgroundDC(), nullptr);
+
+    doc.SetModifiedFlag(false);
+    page->ClearBackground();
+    EXPECT_FALSE(page->HasBackground());
+    EXPECT_EQ(page->GetBackgroundDC(), nullptr);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 } // namespace

@@ -169,3 +169,25 @@ TEST_F(Pictures, EveryCursorExistsWithItsHotSpotInside) {
     const QPoint hot = Resources::cursorHotSpot(pw::cursor::Box);
     EXPECT_EQ(qAlpha(Resources::cursorImage(pw::cursor::Box).pixel(hot)), 255);
 }
+
+TEST_F(Pictures, ButtonImagesForMenus) {
+    // A menu item shows the image of its command's button in the menu-image bar, else in the object bar.
+    const QImage print = Resources::buttonImage(pw::toolbar::MenuImages, pw::cmd::FilePrint);
+    ASSERT_EQ(print.size(), QSize(16, 15));
+    const int index = Resources::toolbar(pw::toolbar::MenuImages)->imageIndex(pw::cmd::FilePrint);
+    const QImage cell = Resources::bitmap(pw::toolbar::MenuImages).copy(16 * index, 0, 16, 15);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb strip = cell.pixel(x, y);
+            if ((strip & 0xFFFFFF) == 0xC0C0C0)
+                EXPECT_EQ(qAlpha(print.pixel(x, y)), 0) << x << "," << y;
+            else
+                EXPECT_EQ(print.pixel(x, y), strip) << x << "," << y;
+        }
+
+    EXPECT_TRUE(Resources::buttonImage(pw::toolbar::MenuImages, pw::cmd::ToolLine).isNull());
+    EXPECT_FALSE(Resources::buttonImage(pw::toolbar::Objects, pw::cmd::ToolLine).isNull());
+    EXPECT_TRUE(Resources::buttonImage(pw::toolbar::MenuImages, pw::cmd::PageInsert).isNull());
+    EXPECT_TRUE(Resources::buttonImage(pw::toolbar::Objects, pw::cmd::PageInsert).isNull());
+    EXPECT_TRUE(Resources::buttonImage(999, pw::cmd::FilePrint).isNull());
+}

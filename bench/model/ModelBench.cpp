@@ -1,0 +1,100 @@
+// Opening and saving a large form: 20 pages, 10,000 shapes in all. Peak memory is the process's
+// high-water mark (resident set), reported with each benchmark.
+#include "app/model/FormDoc.h"
+#include "app/model/ItemBox.h"
+#include "app/model/ItemEllipse.h"
+#include "app/model/ItemLine.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kObjects = 10000;
+
+void BuildForm(C_FormDoc& doc) {
+    doc.SetPageSizeRaw(2100, 2970);
+    for (int p = 0; p < kPages; ++p) {
+        C_Page* page = doc.AppendPage();
+        for (int i = 0; i < kObjects / kPages; ++i) {
+            const int x = (i * 37) % 2000, y = (i * 53) % 2900;
+            std::unique_ptr<C_Item> item;
+            switch (i % 3) {
+            case 0:
+                item = std::make_unique<C_ItemLine>();
+                break;
+            case 1:
+                item = std::make_unique<C_ItemEllipse>();
+                break;
+            default:
+                item = std::make_unique<C_ItemBox>();
+            }
+            item->SetPoints({x, y}, {x + 60, y + 40});
+            page->AddItem(std::move(item));
+        }
+    }
+}
+
+QByteArray Save(C_FormDoc& doc) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    doc.WriteTo(&buf);
+    return buf.data();
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_SaveForm(benchmark::State& state) {
+    C_FormDoc doc;
+    BuildForm(doc);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray data = Save(doc);
+        bytes = data.size();
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_bytes"] = double(bytes);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_SaveForm)->Unit(benchmark::kMillisecond);
+
+void BM_OpenForm(benchmark::State& state) {
+    QByteArray data;
+    {
+        C_FormDoc doc;
+        BuildForm(doc);
+        data = Save(doc);
+    }
+    for (auto _ : state) {
+        C_FormDoc doc;
+        QBuffer buf(&data);
+        buf.open(QIODevice::ReadOnly);
+        if (!doc.ReadFrom(&buf))
+            state.SkipWithError("the form did not read");
+        benchmark::DoNotOptimize(doc.GetPageCount());
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OpenForm)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
