@@ -37,15 +37,8 @@ void C_ItemEllipse::DrawSelectionMark(pw::Dc* dc) {
 void C_ItemEllipse::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
     QPoint q = b;
-    if (move) {
-        KeepInsidePage(&p, &q);
-    } else {
-        p = ClampToPage(p);
-        q = ClampToPage(q);
-    }
-    const QPoint dp = dc->logicalToDevice(p);
-    const QPoint dq = dc->logicalToDevice(q);
-    if (dp.x() == dq.x() || dp.y() == dq.y()) {
+    BandPoints(&p, &q, move);
+    if (IsFlatBand(dc, p, q)) {
         dc->moveTo(p);
         dc->lineTo(q);
     } else {

@@ -51,12 +51,7 @@ void C_ItemLine::DrawSelectionMark(pw::Dc* dc) {
 void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
     QPoint q = b;
-    if (move) {
-        KeepInsidePage(&p, &q);
-    } else {
-        p = ClampToPage(p);
-        q = ClampToPage(q);
-    }
+    BandPoints(&p, &q, move);
     dc->moveTo(p);
     dc->lineTo(q);
     if (out)
@@ -64,7 +59,7 @@ void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRec
 }
 
 void C_ItemLine::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
-    QPoint end = origin + QPoint(size->width(), size->height());
+    QPoint end = SatAdd(origin, QPoint(size->width(), size->height()));
     DrawOutline(dc, origin, end, move, out);
 }
 

@@ -32,9 +32,10 @@ public:
 
     // The device context lent by the owner, mapped like the view (nullptr detaches it).
     virtual void SetOwnerDC(pw::Dc* dc) { m_pOwnerDC = dc; }
-    // A hollow brush gives a white background.
+    // A hollow or picture brush gives a white background; colours and hatches stay.
     virtual void SetBackground(const QBrush& brush) {
-        m_brBackground = brush.style() == Qt::NoBrush ? QBrush(Qt::white) : brush;
+        const bool plain = brush.style() == Qt::NoBrush || brush.style() == Qt::TexturePattern;
+        m_brBackground = plain ? QBrush(Qt::white) : brush;
     }
     virtual QString GetText() const { return {}; }
     virtual void SetText(const QString& text) { (void)text; }
@@ -46,6 +47,16 @@ public:
     virtual void Copy() {}
     virtual void Cut() {}
     virtual void Paste() {}
+    // Maps a device context for drawing the editor: the owner's zoom, and either the window's own
+    // origin (client) or the view's. Text editors also select their font, colour and alignment,
+    // which UnprepareDC puts back.
+    virtual void PrepareDC(pw::Dc* dc, bool client) {
+        (void)dc;
+        (void)client;
+    }
+    virtual void UnprepareDC(pw::Dc* dc) { (void)dc; }
+    // Draws the window's content in the window's own coordinates.
+    virtual void Paint(pw::Dc* dc) = 0;
 
     // The window side, answered by the host's window once it exists.
     virtual void ShowWindow(bool show) = 0;
