@@ -7,6 +7,9 @@
 
 #include "platform/Dc.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace imaging_test;
 
 namespace {
@@ -150,8 +153,23 @@ TEST_F(BitmapTest, SaveCodes) {
     EXPECT_EQ(b.SaveImage(Path("there.pcx"), 0), -3);
     EXPECT_EQ(ReadFile(Path("there.bmp")), "keep");
     EXPECT_EQ(ReadFile(Path("there.pcx")), "keep");
-    EXPECT_EQ(b.SaveImage(Path("there.bmp"), 1), 0);
     EXPECT_EQ(b.SaveImage(Path("no/such/folder.bmp"), 1), -2);
+
+    // Overwriting replaces the file whole, keeps its permissions, writes through a link and
+    // leaves nothing else in the folder.
+    QFile::setPermissions(Path("there.bmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QFile::link(Path("there.pcx"), Path("link.pcx")));
+    EXPECT_EQ(b.SaveImage(Path("there.bmp"), 1), 0);
+    EXPECT_EQ(b.SaveImage(Path("link.pcx"), 1), 0);
+    const auto mask = QFile::Permissions(0x7077); // owner, group, other
+    EXPECT_EQ(QFile::permissions(Path("there.bmp")) & mask,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_TRUE(QFileInfo(Path("link.pcx")).isSymLink());
+    CKV_Bitmap back;
+    EXPECT_EQ(back.LoadImage(Path("there.bmp")), 0);
+    EXPECT_EQ(back.LoadImage(Path("there.pcx")), 0);
+    EXPECT_EQ(Colours(back), Colours(b));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
 }
 
 TEST_F(BitmapTest, MonochromeBmpShowsAsTheFileMeans) {
