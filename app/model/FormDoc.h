@@ -9,8 +9,6 @@
 #include "formula/Formula.h"
 #include "platform/Archive.h"
 
-class QIODevice;
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,6 +17,7 @@ class QIODevice;
 
 class C_Item;
 class C_ItemColumn;
+class QIODevice;
 
 // One form: its pages in order, the paper size (the same for every page), the description, and the
 // registry of field ids. It is the sink every field on its pages reports to, and it answers the
