@@ -58,7 +58,7 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
                 } else if (kind == KIND_CHECKBOX) {
                     ++count;
                     field->GetValue(&value);
-                    if (value.logic != 0)
+                    if (value.type == VT_LOGIC && value.logic != 0)
                         lines += QByteArray::number(field->GetFieldId()) + "=1\r\n";
                 }
             }
@@ -70,18 +70,29 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
 }
 
 bool C_Item2DBarcode::EncodeSymbol(const QByteArray& data) {
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    using Symbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol*)>;
+    // A symbol holds at most 928 codewords: a long text that does not fit with the error
+    // correction chosen for its length is tried again with less correction.
+    Symbol symbol(nullptr, ZBarcode_Delete);
+    for (int level : {-1, 4, 3, 2, 1, 0}) {
+        Symbol attempt(ZBarcode_Create(), ZBarcode_Delete);
+        if (!attempt)
+            return false;
+        attempt->symbology = BARCODE_PDF417;
+        attempt->input_mode = DATA_MODE;
+        attempt->option_1 = level;
+        // Two pixels a module and a quiet zone of two modules all round.
+        attempt->scale = 1.0f;
+        attempt->whitespace_width = 2;
+        attempt->whitespace_height = 2;
+        const int rc = ZBarcode_Encode_and_Buffer(
+            attempt.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
+        if (rc < ZINT_ERROR && attempt->bitmap && attempt->bitmap_width > 0 && attempt->bitmap_height > 0) {
+            symbol = std::move(attempt);
+            break;
+        }
+    }
     if (!symbol)
-        return false;
-    symbol->symbology = BARCODE_PDF417;
-    symbol->input_mode = DATA_MODE;
-    // Two pixels a module and a quiet zone of two modules all round.
-    symbol->scale = 1.0f;
-    symbol->whitespace_width = 2;
-    symbol->whitespace_height = 2;
-    const int rc = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                              int(data.size()), 0);
-    if (rc >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
         return false;
 
     // One byte a pixel with a grey palette, rows from the bottom as the picture keeps them.
@@ -103,7 +114,8 @@ bool C_Item2DBarcode::EncodeSymbol(const QByteArray& data) {
     DWORD palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = DWORD(i) * 0x010101u;
-    GetPicture().Recreate(&header, int(pixels.size()), CD_256COLORS, nullptr, 0xFFFFFF, palette, 100.0, 100.0);
+    GetPicture().Recreate(&header, int(pixels.size()), CD_256COLORS, nullptr, 0xFFFFFF, palette, 100.0,
+                          100.0);
     if (GetPicture().IsValid() != 1)
         return false;
     SetStatus(0);

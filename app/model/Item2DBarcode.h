@@ -14,8 +14,8 @@ class C_Item2DBarcode : public C_ItemPicture {
 public:
     // Messages of a regeneration that made no symbol.
     enum : int {
-        IDS_2DBAR_TOO_LONG = 61558,  // "Text pro kód je větší než 1.7 kB"
-        IDS_2DBAR_NOT_MADE = 61559,  // "2D Barcode nebyl vytvořen"
+        IDS_2DBAR_TOO_LONG = 61558, // "Text pro kód je větší než 1.7 kB"
+        IDS_2DBAR_NOT_MADE = 61559, // "2D Barcode nebyl vytvořen"
     };
     // The most text a symbol carries, header line included.
     static constexpr int kMaxText = 1740;

@@ -54,12 +54,12 @@ struct FORMATED_DEFAULTS {
 // words are written as 0 and ignored on reading). A reader takes the record from data at offset
 // and moves offset behind it; when the record does not fit into the bytes that remain it answers
 // false and leaves both untouched.
-void WriteDefaults(QByteArray& out, const LINE_PARAMS& p);         // 16 bytes
-void WriteDefaults(QByteArray& out, const FILL_PARAMS& p);         // 20 bytes
-void WriteDefaults(QByteArray& out, const BOX_PARAMS& p);          // 20 bytes
-void WriteDefaults(QByteArray& out, const FONT_PARAMS& p);         // 31 + face length
-void WriteDefaults(QByteArray& out, const BARCODE_DEFAULTS& p);    // 40 bytes
-void WriteDefaults(QByteArray& out, const FORMATED_DEFAULTS& p);   // 8 bytes
+void WriteDefaults(QByteArray& out, const LINE_PARAMS& p);       // 16 bytes
+void WriteDefaults(QByteArray& out, const FILL_PARAMS& p);       // 20 bytes
+void WriteDefaults(QByteArray& out, const BOX_PARAMS& p);        // 20 bytes
+void WriteDefaults(QByteArray& out, const FONT_PARAMS& p);       // 31 + face length
+void WriteDefaults(QByteArray& out, const BARCODE_DEFAULTS& p);  // 40 bytes
+void WriteDefaults(QByteArray& out, const FORMATED_DEFAULTS& p); // 8 bytes
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, LINE_PARAMS& p);
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, FILL_PARAMS& p);
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, BOX_PARAMS& p);
