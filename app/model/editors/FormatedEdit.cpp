@@ -82,17 +82,7 @@ void C_FormatedEdit::AlignLines() {
     if (c == 0)
         return;
     // Half the free width, in whole cells: a full mask does not move.
-    int i = 0;
-    while (i <= n) {
-        const int first = i;
-        const int y = m_positions[i].y();
-        while (i + 1 <= n && m_positions[i + 1].y() == y)
-            ++i;
-        const int shift = (r.right - m_positions[i].x()) / 2 / c * c;
-        for (int k = first; k <= i; ++k)
-            m_positions[k].rx() += shift;
-        ++i;
-    }
+    ShiftEachLine([&](int lastX) { return (r.right - lastX) / 2 / c * c; });
 }
 
 void C_FormatedEdit::SetCaret(int pos, int direction, bool extend) {
