@@ -488,10 +488,14 @@ void C_WysiwygEdit::DeleteSelection() {
 
 // --- input
 
+bool C_WysiwygEdit::ClaimsShortcut(int key, Qt::KeyboardModifiers modifiers) const {
+    return (modifiers & Qt::ControlModifier) && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V);
+}
+
 void C_WysiwygEdit::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
-    if (ctrl && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V)) {
+    if (ClaimsShortcut(key, modifiers)) {
         if (key == Qt::Key_C)
             Copy();
         else if (key == Qt::Key_X)

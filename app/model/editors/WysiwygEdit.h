@@ -47,6 +47,8 @@ public:
     void OnSetFocus(bool fromOtherWindow, Qt::KeyboardModifiers modifiers) override;
     void OnKillFocus() override;
     bool GetCaretRect(QRect* rect) const override;
+    // The clipboard keys Ctrl+C, Ctrl+X and Ctrl+V.
+    bool ClaimsShortcut(int key, Qt::KeyboardModifiers modifiers) const override;
 
     // --- caret, selection and editing primitives
     // Moves the caret to pos (clamped into the text) towards direction's caret stop; extend makes
