@@ -1,5 +1,6 @@
 #include "imaging/Barcode.h"
 
+#include "imaging/detail/ByteOrder.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/Dc.h"
@@ -738,29 +739,12 @@ void CKV_Barcode::SayUnprintable() {
 // Stored records
 
 namespace {
-void Put32(QByteArray& a, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        a.append(char((v >> (8 * i)) & 0xFF));
-}
-void PutDouble(QByteArray& a, double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    for (int i = 0; i < 8; ++i)
-        a.append(char((bits >> (8 * i)) & 0xFF));
-}
+using namespace kvconv::detail;
 std::int32_t Get32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::int32_t(std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
-                        (std::uint32_t(u[3]) << 24));
+    return std::int32_t(Le32(reinterpret_cast<const unsigned char*>(p)));
 }
 double GetDouble(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= std::uint64_t(u[i]) << (8 * i);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
+    return LeDouble(reinterpret_cast<const unsigned char*>(p));
 }
 } // namespace
 

@@ -1,17 +1,25 @@
 #include "imaging/Bitmap.h"
 
+#include "imaging/detail/ByteOrder.h"
 #include "platform/Dc.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QPainter>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+using namespace kvconv::detail;
 
 // Valid pictures have a bits-per-pixel value that matches their depth.
 int BitsForDepth(int depth) {
@@ -43,36 +51,6 @@ bool SaneHeader(const BITMAP& h, int depth) {
            static_cast<long long>(h.bmWidthBytes) * h.bmHeight <= INT_MAX;
 }
 
-quint16 Le16(const unsigned char* p) {
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-quint32 Le32(const unsigned char* p) {
-    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
-           (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
-}
-void Put16(QByteArray& a, int v) {
-    a.append(char(v & 0xFF));
-    a.append(char((v >> 8) & 0xFF));
-}
-void Put32(QByteArray& a, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        a.append(char((v >> (8 * i)) & 0xFF));
-}
-void PutDouble(QByteArray& a, double d) {
-    quint64 bits;
-    std::memcpy(&bits, &d, 8);
-    for (int i = 0; i < 8; ++i)
-        a.append(char((bits >> (8 * i)) & 0xFF));
-}
-double GetDouble(const unsigned char* p) {
-    quint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<quint64>(p[i]) << (8 * i);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-
 bool ReadWholeFile(const QString& path, QByteArray& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -81,35 +59,98 @@ bool ReadWholeFile(const QString& path, QByteArray& out) {
     return true;
 }
 
-// Files are written through QSaveFile, so a failed write never leaves half a picture behind and
-// is reported instead of shown as success.
+// Pictures are written to a new file beside the target that replaces it only when every byte
+// was written: a failed write never leaves half a picture (or a destroyed old one) behind and is
+// reported instead of shown as success. The file is renamed into place without being forced to
+// disk, like any picture editor's output.
 class PictureWriter {
 public:
-    explicit PictureWriter(const QString& path) : m_file(path) {}
-    bool Open() { return m_file.open(QIODevice::WriteOnly); }
-    void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
-    void Write(const void* data, qsizetype size) {
-        m_buffer.append(static_cast<const char*>(data), size);
-        if (m_buffer.size() >= (1 << 20))
-            Flush();
+    explicit PictureWriter(const QString& path) {
+        const QFileInfo info(path);
+        // Writing through a link replaces the file it points to.
+        m_target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
     }
+    ~PictureWriter() { Discard(); }
+    PictureWriter(const PictureWriter&) = delete;
+    PictureWriter& operator=(const PictureWriter&) = delete;
+
+    bool Open() {
+        for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+            m_temp = m_target + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            // 0666 less the user's umask, as for any new file.
+            m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                return false;
+        }
+        if (m_fd < 0)
+            return false;
+        struct stat old;
+        if (::stat(m_target.constData(), &old) == 0)
+            ::fchmod(m_fd, old.st_mode & 07777);
+        return true;
+    }
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+    void Write(const char* data, qsizetype size) {
+        std::memcpy(Reserve(size), data, size_t(size));
+        Advance(size);
+    }
+    // Room for up to size bytes at the end of the buffer; Advance says how many were used.
+    char* Reserve(qsizetype size) {
+        if (m_used + size > qsizetype(m_buffer.size())) {
+            Flush();
+            if (size > qsizetype(m_buffer.size()))
+                m_buffer.resize(size_t(size));
+        }
+        m_pending = size;
+        return m_buffer.data() + m_used;
+    }
+    void Advance(qsizetype used) { m_used += std::min(used, m_pending); }
     bool Commit() {
         Flush();
-        if (!m_ok) {
-            m_file.cancelWriting();
+        if (!m_ok || m_fd < 0) {
+            Discard();
             return false;
         }
-        return m_file.commit();
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 || ::rename(m_temp.constData(), m_target.constData()) != 0) {
+            ::unlink(m_temp.constData());
+            return false;
+        }
+        return true;
     }
 
 private:
     void Flush() {
-        if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-            m_ok = false;
-        m_buffer.clear();
+        const char* p = m_buffer.data();
+        qsizetype left = m_used;
+        while (m_ok && left > 0) {
+            const ssize_t n = ::write(m_fd, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_ok = false;
+                break;
+            }
+            p += n;
+            left -= n;
+        }
+        m_used = 0;
     }
-    QSaveFile m_file;
-    QByteArray m_buffer;
+    void Discard() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_temp.constData());
+            m_fd = -1;
+        }
+    }
+
+    QByteArray m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+    std::vector<char> m_buffer = std::vector<char>(4 << 20);
+    qsizetype m_used = 0;
+    qsizetype m_pending = 0;
     bool m_ok = true;
 };
 
@@ -726,11 +767,12 @@ int CKV_Bitmap::SaveBMP(const QString& path, int overwrite) {
     }
     out.Write(head);
     ProgressRange(h);
-    const int own = m_header.bmWidthBytes;
-    QByteArray row(fileRow, '\0');
+    const int own = std::min(m_header.bmWidthBytes, fileRow);
     for (int r = 0; r < h; ++r) {
-        std::memcpy(row.data(), Row(r), static_cast<size_t>(std::min(own, fileRow)));
-        out.Write(row);
+        char* row = out.Reserve(fileRow);
+        std::memcpy(row, Row(r), static_cast<size_t>(own));
+        std::memset(row + own, 0, static_cast<size_t>(fileRow - own));
+        out.Advance(fileRow);
         ProgressStep();
     }
     return out.Commit() ? 0 : -2;
@@ -738,40 +780,34 @@ int CKV_Bitmap::SaveBMP(const QString& path, int overwrite) {
 
 namespace {
 
-// One plane line, run-length encoded; runs never cross the line.
-void WritePCXLine(QByteArray& out, const BYTE* line, int length) {
+// One plane line, run-length encoded; runs never cross the line. Writes at most 2 * length
+// bytes to out and answers how many.
+qsizetype WritePCXLine(char* out, const BYTE* line, int length) {
     if (length <= 0)
-        return;
+        return 0;
+    char* p = out;
     BYTE value = line[0];
     int count = 193;
-    auto flush = [&out](int countByte, BYTE v) {
-        if (countByte >= 194) {
-            out.append(char(countByte));
-            out.append(char(v));
-        } else if (v < 192) {
-            out.append(char(v));
-        } else {
-            out.append(char(193));
-            out.append(char(v));
-        }
-    };
     for (int i = 1; i < length; ++i) {
         const BYTE b = line[i];
         if (b != value) {
-            flush(count, value);
+            if (count >= 194 || value >= 192)
+                *p++ = char(count);
+            *p++ = char(value);
             value = b;
             count = 193;
         } else if (count == 255) {
-            out.append(char(255));
-            out.append(char(value));
+            *p++ = char(255);
+            *p++ = char(value);
             count = 193;
         } else {
             ++count;
         }
     }
     // The last run is always written with its count byte, even a run of one.
-    out.append(char(count));
-    out.append(char(value));
+    *p++ = char(count);
+    *p++ = char(value);
+    return p - out;
 }
 
 } // namespace
@@ -829,10 +865,11 @@ int CKV_Bitmap::SavePCX(const QString& path, int overwrite) {
 
     ProgressRange(h);
     std::vector<BYTE> plane(static_cast<size_t>(bpl));
-    QByteArray encoded;
+    auto encode = [&out, bpl](const BYTE* line) {
+        out.Advance(WritePCXLine(out.Reserve(2 * qsizetype(bpl) + 2), line, bpl));
+    };
     for (int r = h - 1; r >= 0; --r) {
         const BYTE* row = Row(r);
-        encoded.clear();
         if (m_depth == CD_16COLORS) {
             for (int p = 0; p < 4; ++p) {
                 std::fill(plane.begin(), plane.end(), 0);
@@ -841,18 +878,18 @@ int CKV_Bitmap::SavePCX(const QString& path, int overwrite) {
                     if ((index >> p) & 1)
                         plane[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
                 }
-                WritePCXLine(encoded, plane.data(), bpl);
+                encode(plane.data());
             }
         } else if (m_depth == CD_TRUECOLOR) {
             for (int p = 0; p < 3; ++p) {
-                for (int x = 0; x < w; ++x)
-                    plane[x] = row[3 * x + (2 - p)];
-                WritePCXLine(encoded, plane.data(), bpl);
+                const BYTE* src = row + (2 - p);
+                for (int x = 0; x < w; ++x, src += 3)
+                    plane[x] = *src;
+                encode(plane.data());
             }
         } else {
-            WritePCXLine(encoded, row, bpl);
+            encode(row);
         }
-        out.Write(encoded);
         ProgressStep();
     }
     if (m_depth == CD_256COLORS || m_depth == CD_GRAYSCALE) {
@@ -964,7 +1001,7 @@ long long CKV_Bitmap::ReadStoredRecord(const char* data, long long size) {
     for (int i = 0; i < 256; ++i)
         palette[i] = Le32(d + 8 + 4 * i);
     h.bmBits = const_cast<unsigned char*>(d + 1076);
-    Assign(&h, static_cast<int>(length), depth, Le32(d + 1048), palette, GetDouble(d + 1032),
-           GetDouble(d + 1040));
+    Assign(&h, static_cast<int>(length), depth, Le32(d + 1048), palette, LeDouble(d + 1032),
+           LeDouble(d + 1040));
     return 1076 + length;
 }

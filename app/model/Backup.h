@@ -4,7 +4,7 @@
 
 class C_Item;
 
-// A saved piece of one object's state. Restoring puts it back and answers a record of the state it
+// Some saved state of one object. Restoring puts it back and answers a record of the state it
 // replaced, so one record type serves undo and redo. A record may carry a chained record of the same
 // object's other state; it owns that chain.
 class C_Backup {

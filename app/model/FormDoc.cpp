@@ -172,7 +172,12 @@ void C_FormDoc::RebuildFieldTable() {
 }
 
 void C_FormDoc::OnStructureChanged() {
-    if (m_bHasFieldTable)
+    if (!m_bHasFieldTable)
+        return;
+    // The walk over the dependents must not see its lists rebuilt under it: rebuild afterwards.
+    if (m_nRecomputing > 0)
+        m_bRebuildPending = true;
+    else
         RebuildFieldTable();
 }
 
@@ -184,13 +189,19 @@ C_ItemColumn* C_FormDoc::LookupField(long long id) const {
 }
 
 void C_FormDoc::RecomputeAll() {
+    ++m_nRecomputing;
     ForEachField([&](C_ItemColumn* f) {
         if (f->GetDependents().empty())
             f->Compute(this, 1);
     });
+    if (--m_nRecomputing == 0 && m_bRebuildPending) {
+        m_bRebuildPending = false;
+        RebuildFieldTable();
+    }
 }
 
 void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
+    ++m_nRecomputing;
     std::deque<C_ItemColumn*> queue{changed};
     changed->SetNeedsRecompute(true);
     std::vector<C_ItemColumn*> visited;
@@ -215,6 +226,10 @@ void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
         f->SetComputing(false);
     for (C_ItemColumn* f : compute)
         f->Compute(this, 1);
+    if (--m_nRecomputing == 0 && m_bRebuildPending) {
+        m_bRebuildPending = false;
+        RebuildFieldTable();
+    }
 }
 
 int C_FormDoc::GetVariableType(uint32_t id) {

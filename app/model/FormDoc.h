@@ -9,8 +9,6 @@
 #include "formula/Formula.h"
 #include "platform/Archive.h"
 
-class QIODevice;
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -19,6 +17,7 @@ class QIODevice;
 
 class C_Item;
 class C_ItemColumn;
+class QIODevice;
 
 // One form: its pages in order, the paper size (the same for every page), the description, and the
 // registry of field ids. It is the sink every field on its pages reports to, and it answers the
@@ -151,6 +150,8 @@ private:
     unsigned m_nFreeHint = 1;
     std::unordered_map<unsigned, C_ItemColumn*> m_fieldTable;
     bool m_bHasFieldTable = false;
+    int m_nRecomputing = 0;
+    bool m_bRebuildPending = false;
     C_DocInfo m_docInfo;
     PageList m_pages;
     std::vector<std::unique_ptr<pw::ArchiveObject>> m_discarded;

@@ -22,7 +22,8 @@ int SerializeEndMarker(pw::Archive& ar);
 
 // Reads one object record. A record that cannot be read (unknown class, another schema, damaged
 // data) is skipped up to its marker and gives nullptr; so does anything that is not a new object.
-// The end of the data still raises the archive's exception.
+// The end of the data still raises the archive's exception. The archive keeps pointers to what it
+// read: a caller that drops an object keeps it alive until it has finished with the archive.
 pw::Archive& operator>>(pw::Archive& ar, C_Item*& item);
 
 // Enters the classes of the form file into a registry (the program's own by default). Safe to

@@ -6,9 +6,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // Colour values everywhere in the model: 32-bit, red in the lowest byte.
 using COLORREF = std::uint32_t;
+
+// Coordinates read from a file or the clipboard may lie anywhere in the 32-bit range before a
+// page clamps them; geometry is computed in 64 bits and saturated back, never overflowing.
+inline int Sat(long long v) {
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+inline QPoint SatAdd(QPoint a, QPoint b) {
+    return {Sat(static_cast<long long>(a.x()) + b.x()), Sat(static_cast<long long>(a.y()) + b.y())};
+}
+inline QPoint SatSub(QPoint a, QPoint b) {
+    return {Sat(static_cast<long long>(a.x()) - b.x()), Sat(static_cast<long long>(a.y()) - b.y())};
+}
 
 // A rectangle of document coordinates (tenths of a millimetre, y down) with the edge rules of the
 // drawing layer: right and bottom are one past the last unit, so width = right - left. QRect keeps
@@ -23,8 +37,8 @@ struct DocRect {
     DocRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     DocRect(QPoint a, QPoint b) : left(a.x()), top(a.y()), right(b.x()), bottom(b.y()) {}
 
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    int Width() const { return Sat(static_cast<long long>(right) - left); }
+    int Height() const { return Sat(static_cast<long long>(bottom) - top); }
     QPoint TopLeft() const { return {left, top}; }
     QPoint BottomRight() const { return {right, bottom}; }
 
@@ -33,10 +47,13 @@ struct DocRect {
     }
     // Left and top edges belong to the rectangle, right and bottom do not.
     bool PtInRect(QPoint p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }
-    DocRect Inflated(int dx, int dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
-    DocRect Offset(QPoint d) const { return {left + d.x(), top + d.y(), right + d.x(), bottom + d.y()}; }
+    DocRect Inflated(int dx, int dy) const {
+        return {Sat(static_cast<long long>(left) - dx), Sat(static_cast<long long>(top) - dy),
+                Sat(static_cast<long long>(right) + dx), Sat(static_cast<long long>(bottom) + dy)};
+    }
+    DocRect Offset(QPoint d) const { return {SatAdd(TopLeft(), d), SatAdd(BottomRight(), d)}; }
     bool operator==(const DocRect&) const = default;
 
     // The drawing layer's rectangle of the same edges.
-    QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }
+    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
 };

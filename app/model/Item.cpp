@@ -29,21 +29,21 @@ bool C_Item::BeginInPlaceEdit(std::unique_ptr<DEF_SERVICES> services, int start)
 DocRect C_Item::GetRect() const {
     DocRect r = DocRect(m_p1, m_p2).Normalized();
     if (r.top == r.bottom)
-        ++r.bottom;
+        r.bottom = Sat(r.bottom + 1LL);
     if (r.left == r.right)
-        ++r.right;
+        r.right = Sat(r.right + 1LL);
     return r;
 }
 
 bool C_Item::HitTest(QPoint point) const {
-    DocRect r = GetRect();
-    ++r.right;
-    ++r.bottom;
-    return r.PtInRect(point);
+    // The rectangle with its right and bottom edges included.
+    const DocRect r = GetRect();
+    return point.x() >= r.left && point.x() <= r.right && point.y() >= r.top && point.y() <= r.bottom;
 }
 
 bool C_Item::IsBigEnough() const {
-    return std::abs(m_p1.x() - m_p2.x()) >= 10 || std::abs(m_p1.y() - m_p2.y()) >= 10;
+    return std::llabs(static_cast<long long>(m_p1.x()) - m_p2.x()) >= 10 ||
+           std::llabs(static_cast<long long>(m_p1.y()) - m_p2.y()) >= 10;
 }
 
 C_ItemColumn* C_Item::GetColumn() {
@@ -57,9 +57,10 @@ void C_Item::Resize(int cx, int cy) {
 
 void C_Item::SetPosition(QPoint point) {
     const DocRect r = DocRect(m_p1, m_p2).Normalized();
-    const QPoint offset = point - QPoint(r.left, r.bottom);
-    m_p1 += offset;
-    m_p2 += offset;
+    const long long dx = static_cast<long long>(point.x()) - r.left;
+    const long long dy = static_cast<long long>(point.y()) - r.bottom;
+    m_p1 = {Sat(m_p1.x() + dx), Sat(m_p1.y() + dy)};
+    m_p2 = {Sat(m_p2.x() + dx), Sat(m_p2.y() + dy)};
     KeepInsidePage(&m_p1, &m_p2);
 }
 
@@ -74,17 +75,19 @@ QSize C_Item::GetSize() const {
 }
 
 void C_Item::SetPosSize(int x, int y, int cx, int cy) {
-    const DocRect r = DocRect(QPoint(x, y), QPoint(x + cx, y - cy)).Normalized();
+    const DocRect r = DocRect(QPoint(x, y), QPoint(Sat(static_cast<long long>(x) + cx),
+                                                   Sat(static_cast<long long>(y) - cy)))
+                          .Normalized();
     if (CanResize()) {
         cx = r.Width();
-        cy = -r.Height();
+        cy = Sat(-static_cast<long long>(r.Height()));
     } else {
         const QSize s = GetSize();
         cx = s.width();
-        cy = -s.height();
+        cy = Sat(-static_cast<long long>(s.height()));
     }
     const QPoint p(r.left, r.bottom);
-    SetPoints(p, p + QPoint(cx, cy));
+    SetPoints(p, SatAdd(p, QPoint(cx, cy)));
 }
 
 void C_Item::SetPoints(QPoint a, QPoint b) {
@@ -132,7 +135,7 @@ void C_Item::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* o
 
 bool C_Item::IsInside(const DocRect& r) const {
     const DocRect me = GetRect();
-    return r.PtInRect(me.TopLeft()) && r.PtInRect(me.BottomRight() - QPoint(1, 1));
+    return r.PtInRect(me.TopLeft()) && r.PtInRect(SatSub(me.BottomRight(), QPoint(1, 1)));
 }
 
 std::unique_ptr<C_Backup> C_Item::CreatePositionBackup() {
@@ -149,40 +152,41 @@ QPoint C_Item::ClampToPage(QPoint p) const {
 
 void C_Item::KeepInsidePage(QPoint* a, QPoint* b) const {
     DocRect r = DocRect(*a, *b).Normalized();
-    r = r.Offset(ClampToPage(r.TopLeft()) - r.TopLeft());
-    r = r.Offset(ClampToPage(r.BottomRight()) - r.BottomRight());
-    const int L = r.left;
-    const int T = r.top;
-    if (a->x() < b->x()) {
-        b->setX(L + (b->x() - a->x()));
-        a->setX(L);
+    r = r.Offset(SatSub(ClampToPage(r.TopLeft()), r.TopLeft()));
+    r = r.Offset(SatSub(ClampToPage(r.BottomRight()), r.BottomRight()));
+    const long long L = r.left;
+    const long long T = r.top;
+    const long long ax = a->x(), bx = b->x(), ay = a->y(), by = b->y();
+    if (ax < bx) {
+        b->setX(Sat(L + (bx - ax)));
+        a->setX(Sat(L));
     } else {
-        a->setX(L + (a->x() - b->x()));
-        b->setX(L);
+        a->setX(Sat(L + (ax - bx)));
+        b->setX(Sat(L));
     }
-    if (a->y() < b->y()) {
-        b->setY(T + (b->y() - a->y()));
-        a->setY(T);
+    if (ay < by) {
+        b->setY(Sat(T + (by - ay)));
+        a->setY(Sat(T));
     } else {
-        a->setY(T + (a->y() - b->y()));
-        b->setY(T);
+        a->setY(Sat(T + (ay - by)));
+        b->setY(Sat(T));
     }
 }
 
 void C_Item::DoResize(int cx, int cy) {
     const DocRect r = DocRect(m_p1, m_p2).Normalized();
     const QPoint c(r.left, r.bottom);
-    QPoint a = m_p1 - c;
-    QPoint b = m_p2 - c;
+    QPoint a = SatSub(m_p1, c);
+    QPoint b = SatSub(m_p2, c);
     if (a.x() != 0)
         a.setX(cx);
     else
         b.setX(cx);
     if (a.y() != 0)
-        a.setY(-cy);
+        a.setY(Sat(-static_cast<long long>(cy)));
     else
-        b.setY(-cy);
-    SetPoints(a + c, b + c);
+        b.setY(Sat(-static_cast<long long>(cy)));
+    SetPoints(SatAdd(a, c), SatAdd(b, c));
 }
 
 std::uint32_t C_Item::ReadVersion(pw::Archive& ar) {

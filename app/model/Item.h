@@ -128,8 +128,10 @@ protected:
     QPoint m_p1;
     QPoint m_p2;
 
-    // Readers of stored records put the kind back as the file has it.
-    void SetKindFromFile(std::uint8_t kind) { m_kind = kind; }
+    // The two points of a rubber band: slid along the page edge when moving, clamped otherwise.
+    void BandPoints(QPoint* p, QPoint* q, bool move) const;
+    // True when the band shares a device x or y, so that only a line would show.
+    static bool IsFlatBand(pw::Dc* dc, QPoint p, QPoint q);
 
 private:
     std::uint8_t m_kind;

@@ -42,26 +42,34 @@ void C_Item::DrawSelectionMark(pw::Dc* dc) {
     DrawHandle(dc, r.left, r.top);
 }
 
+void C_Item::BandPoints(QPoint* p, QPoint* q, bool move) const {
+    if (move) {
+        KeepInsidePage(p, q);
+    } else {
+        *p = ClampToPage(*p);
+        *q = ClampToPage(*q);
+    }
+}
+
+bool C_Item::IsFlatBand(pw::Dc* dc, QPoint p, QPoint q) {
+    const QPoint dp = dc->logicalToDevice(p);
+    const QPoint dq = dc->logicalToDevice(q);
+    return dp.x() == dq.x() || dp.y() == dq.y();
+}
+
 void C_Item::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
     QPoint q = b;
-    if (move) {
-        KeepInsidePage(&p, &q);
-    } else {
-        p = ClampToPage(p);
-        q = ClampToPage(q);
-    }
-    const QPoint dp = dc->logicalToDevice(p);
-    const QPoint dq = dc->logicalToDevice(q);
-    if (dp.x() == dq.x() || dp.y() == dq.y()) {
+    BandPoints(&p, &q, move);
+    if (IsFlatBand(dc, p, q)) {
         // Flat on the screen: a rectangle would vanish, a line shows.
         dc->moveTo(p);
         dc->lineTo(q);
     } else {
         DocRect r = DocRect(p, q).Normalized();
         const QSize pixel = dc->deviceToLogicalSize(QSize(1, 1));
-        r.right += pixel.width();
-        r.bottom += pixel.height();
+        r.right = Sat(static_cast<long long>(r.right) + pixel.width());
+        r.bottom = Sat(static_cast<long long>(r.bottom) + pixel.height());
         dc->drawRectangle(r.ToQRect());
     }
     if (out)
@@ -69,6 +77,6 @@ void C_Item::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* o
 }
 
 void C_Item::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
-    QPoint end = origin + QPoint(size->width(), -size->height());
+    QPoint end = SatAdd(origin, QPoint(size->width(), Sat(-static_cast<long long>(size->height()))));
     DrawOutline(dc, origin, end, move, out);
 }

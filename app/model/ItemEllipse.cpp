@@ -29,22 +29,16 @@ void C_ItemEllipse::Draw(pw::Dc* dc) {
 }
 
 void C_ItemEllipse::DrawSelectionMark(pw::Dc* dc) {
-    const int x = std::min(m_p1.x(), m_p2.x()) + std::abs(m_p2.x() - m_p1.x()) / 2;
+    const int x =
+        Sat(std::min(m_p1.x(), m_p2.x()) + std::llabs(static_cast<long long>(m_p2.x()) - m_p1.x()) / 2);
     DrawHandle(dc, x, GetRect().top);
 }
 
 void C_ItemEllipse::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
     QPoint q = b;
-    if (move) {
-        KeepInsidePage(&p, &q);
-    } else {
-        p = ClampToPage(p);
-        q = ClampToPage(q);
-    }
-    const QPoint dp = dc->logicalToDevice(p);
-    const QPoint dq = dc->logicalToDevice(q);
-    if (dp.x() == dq.x() || dp.y() == dq.y()) {
+    BandPoints(&p, &q, move);
+    if (IsFlatBand(dc, p, q)) {
         dc->moveTo(p);
         dc->lineTo(q);
     } else {

@@ -22,7 +22,8 @@ bool C_ItemLine::HitTest(QPoint point) const {
     const long long py = std::llabs(static_cast<long long>(point.y()) - m_p1.y());
     if (dx == 0 && dy == 0) // a line of no length is hit near its point
         return std::hypot(static_cast<double>(px), static_cast<double>(py)) < 20.0;
-    const float len = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+    const float len =
+        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     const float nx = -static_cast<float>(dy) / len;
     const float ny = static_cast<float>(dx) / len;
     const double d = static_cast<double>(px) * nx + static_cast<double>(py) * ny;
@@ -50,12 +51,7 @@ void C_ItemLine::DrawSelectionMark(pw::Dc* dc) {
 void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRect* out) {
     QPoint p = a;
     QPoint q = b;
-    if (move) {
-        KeepInsidePage(&p, &q);
-    } else {
-        p = ClampToPage(p);
-        q = ClampToPage(q);
-    }
+    BandPoints(&p, &q, move);
     dc->moveTo(p);
     dc->lineTo(q);
     if (out)
@@ -63,7 +59,7 @@ void C_ItemLine::DrawOutline(pw::Dc* dc, QPoint& a, QPoint& b, bool move, DocRec
 }
 
 void C_ItemLine::DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) {
-    QPoint end = origin + QPoint(size->width(), size->height());
+    QPoint end = SatAdd(origin, QPoint(size->width(), size->height()));
     DrawOutline(dc, origin, end, move, out);
 }
 

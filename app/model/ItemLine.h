@@ -20,7 +20,10 @@ public:
     // The size is added as it is: a line's size is the vector from p1 to p2.
     void DrawOutlineBySize(pw::Dc* dc, QPoint origin, const QSize* size, bool move, DocRect* out) override;
     QPoint GetPosition() const override { return m_p1; }
-    QSize GetSize() const override { return {m_p2.x() - m_p1.x(), m_p2.y() - m_p1.y()}; }
-    void SetPosSize(int x, int y, int cx, int cy) override { SetPoints({x, y}, {x + cx, y + cy}); }
+    QSize GetSize() const override {
+        const QPoint d = SatSub(m_p2, m_p1);
+        return {d.x(), d.y()};
+    }
+    void SetPosSize(int x, int y, int cx, int cy) override { SetPoints({x, y}, SatAdd({x, y}, {cx, cy})); }
     void AddSettingsPages(C_ObjSettPageList& list) override;
 };

@@ -110,22 +110,23 @@ void Discard(pw::Archive& ar, std::unique_ptr<pw::ArchiveObject> object) {
         doc->DiscardAfterRead(std::move(object));
 }
 
-// The background picture's place in the page record. Until the picture library stores its
-// pictures through the archive, a page with a picture neither reads nor saves: failing is better
-// than a file that silently lost its scan.
-void SerializeBackground(pw::Archive& ar, const CKV_Bitmap* picture) {
+// The background picture's place in the page record: a picture object or a null pointer.
+std::unique_ptr<CKV_Bitmap> SerializeBackground(pw::Archive& ar, const CKV_Bitmap* picture) {
     if (ar.isStoring()) {
-        if (picture)
-            throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "background picture");
-        ar.writeObject(nullptr);
-        return;
+        ar.writeObject(picture);
+        return nullptr;
     }
     bool created = false;
-    pw::ArchiveObject* read = ar.readObject(&created);
-    if (created)
-        Discard(ar, std::unique_ptr<pw::ArchiveObject>(read));
-    if (read)
-        throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "background picture");
+    CKV_Bitmap* read = ar.readObjectOf<CKV_Bitmap>(&created);
+    // A reference to a picture read before (another page's) belongs to that page.
+    if (!created)
+        return nullptr;
+    std::unique_ptr<CKV_Bitmap> owned(read);
+    if (owned->IsValid() != 1) {
+        Discard(ar, std::move(owned));
+        return nullptr;
+    }
+    return owned;
 }
 
 } // namespace
@@ -172,7 +173,8 @@ void C_Page::Serialize(pw::Archive& ar) {
             RegisterItem(raw);
         }
     }
-    SerializeBackground(ar, m_pBackground.get());
+    m_pBackground = SerializeBackground(ar, nullptr);
+    m_pRendering.reset();
     if (schema >= 3)
         m_crBackground = ar.readDword();
     SkipToEndMarker(ar);
@@ -227,6 +229,9 @@ void C_Page::OnItemChanged(C_Item* item) {
     hint.item = item;
     m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_CHANGED, hint);
     m_pDocument->SetModifiedFlag(true);
+    // A changed field may have a new formula.
+    if (item && item->GetColumn())
+        OnStructureChanged();
 }
 
 void C_Page::SwapItems(int a, int b) {

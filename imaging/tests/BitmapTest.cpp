@@ -7,6 +7,9 @@
 
 #include "platform/Dc.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace imaging_test;
 
 namespace {
@@ -150,8 +153,23 @@ TEST_F(BitmapTest, SaveCodes) {
     EXPECT_EQ(b.SaveImage(Path("there.pcx"), 0), -3);
     EXPECT_EQ(ReadFile(Path("there.bmp")), "keep");
     EXPECT_EQ(ReadFile(Path("there.pcx")), "keep");
-    EXPECT_EQ(b.SaveImage(Path("there.bmp"), 1), 0);
     EXPECT_EQ(b.SaveImage(Path("no/such/folder.bmp"), 1), -2);
+
+    // Overwriting replaces the file whole, keeps its permissions, writes through a link and
+    // leaves nothing else in the folder.
+    QFile::setPermissions(Path("there.bmp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QFile::link(Path("there.pcx"), Path("link.pcx")));
+    EXPECT_EQ(b.SaveImage(Path("there.bmp"), 1), 0);
+    EXPECT_EQ(b.SaveImage(Path("link.pcx"), 1), 0);
+    const auto mask = QFile::Permissions(0x7077); // owner, group, other
+    EXPECT_EQ(QFile::permissions(Path("there.bmp")) & mask,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_TRUE(QFileInfo(Path("link.pcx")).isSymLink());
+    CKV_Bitmap back;
+    EXPECT_EQ(back.LoadImage(Path("there.bmp")), 0);
+    EXPECT_EQ(back.LoadImage(Path("there.pcx")), 0);
+    EXPECT_EQ(Colours(back), Colours(b));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
 }
 
 TEST_F(BitmapTest, MonochromeBmpShowsAsTheFileMeans) {
@@ -262,6 +280,48 @@ TEST_F(BitmapTest, PcxCodes) {
         EXPECT_EQ(Colours(b), before) << c.name;
         EXPECT_EQ(b.GetColorDepth(), CD_16COLORS) << c.name;
     }
+}
+
+TEST_F(BitmapTest, PcxWindowGivesTheSizeAndThePictureStartsAtTheOrigin) {
+    // A window from (2, 3) to (5, 4): a picture of 4 x 2 pixels, grey.
+    QByteArray f = PcxHeader(8, 1, 6, 5, 4, 2);
+    f[4] = 2, f[6] = 3;
+    f.append("\x0A\x14\x1E\x28\x32\x3C\x46\x50");
+    ASSERT_TRUE(WriteFile(Path("w.pcx"), f));
+    CKV_Bitmap b;
+    ASSERT_EQ(b.LoadPCX(Path("w.pcx")), 0);
+    EXPECT_EQ(b.GetWidth(), 4);
+    EXPECT_EQ(b.GetHeight(), 2);
+    EXPECT_EQ(b.GetColorDepth(), CD_GRAYSCALE);
+    EXPECT_EQ(b.GetRGBColor(0, 1), 0x0A0A0Au); // the file's first byte: top left
+    EXPECT_EQ(b.GetRGBColor(3, 0), 0x505050u);
+}
+
+TEST_F(BitmapTest, HeaderConstructorTakesOnlyConsistentHeaders) {
+    std::vector<BYTE> px(12, 0x5A);
+    BITMAP h;
+    h.bmWidth = 3;
+    h.bmHeight = 2;
+    h.bmBitsPixel = 8;
+    h.bmWidthBytes = 4;
+    h.bmBits = px.data();
+    // A shorter buffer is completed with zeros; the store always has the full length.
+    CKV_Bitmap shortBuffer(&h, 5, CD_GRAYSCALE, nullptr, 0, nullptr, 1, 1);
+    ASSERT_EQ(shortBuffer.IsValid(), 1);
+    EXPECT_EQ(shortBuffer.BufferLength(), 8);
+    EXPECT_EQ(shortBuffer.GetRGBColor(0, 1), 0x5A5A5Au);
+    EXPECT_EQ(shortBuffer.GetRGBColor(2, 1), 0u);
+    // Rows that are not padded to 2 bytes, or bits that do not match the depth, are refused.
+    BITMAP padded4 = h;
+    padded4.bmWidthBytes = 8;
+    BITMAP wrongBits = h;
+    wrongBits.bmBitsPixel = 24;
+    for (const BITMAP* bad : {&padded4, &wrongBits}) {
+        CKV_Bitmap b(bad, 12, CD_GRAYSCALE, nullptr, 0, nullptr, 1, 1);
+        EXPECT_EQ(b.IsValid(), 0);
+    }
+    CKV_Bitmap wrongDepth(&h, 12, CD_TRUECOLOR, nullptr, 0, nullptr, 1, 1);
+    EXPECT_EQ(wrongDepth.IsValid(), 0);
 }
 
 TEST_F(BitmapTest, SavePcxLayout) {

@@ -271,3 +271,17 @@ TEST(FormDoc, UndoDepthFollowsTheSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Chain, ANewFormulaReachesTheTable) {
+    doc.RecomputeAll();
+    ASSERT_EQ(f3->SetFormula("#1*2"), 0); // field 3 now depends on field 1 directly
+    EXPECT_TRUE(f2->GetDependents().empty());
+    EXPECT_EQ(f1->GetDependents().size(), 2u);
+    f1->SetInt(4);
+    doc.GetDocumentSink()->OnFieldValueChanged(f1);
+    EXPECT_EQ(Value(f3), 8);
+}
+
+} // namespace

@@ -339,6 +339,7 @@ TEST_F(FormFile, MutatedFilesNeverCrash) {
         page->AddItem(std::make_unique<C_ItemLine>());
     }
     doc.AppendPage()->AddItem(std::make_unique<C_ItemEllipse>());
+    doc.GetPageAt(1)->SetBackground(GreyPicture(16, 8, 77));
     const QByteArray original = Write(doc);
     std::mt19937 rng(1234);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A page of 1000 x 800 for objects to be clamped into.
@@ -169,6 +171,34 @@ TEST(ItemSettings, NothingChangedGivesNoRecord) {
     std::unique_ptr<C_Backup> r;
     box.ApplySettings(list, &r);
     EXPECT_EQ(r, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Corners anywhere in the 32-bit range (a damaged file, the clipboard of another process) give
+// answers, never an overflow; the sanitizer build checks it.
+TEST(ItemGeometry, ExtremeCoordinatesSaturate) {
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    C_ItemLine line;
+    line.SetPoints({lo, lo}, {hi, hi});
+    EXPECT_EQ(line.GetRect().Width(), hi);
+    EXPECT_FALSE(line.HitTest({0, 5000}));
+    EXPECT_TRUE(line.IsBigEnough());
+    line.SetPosSize(hi, hi, hi, hi);
+    EXPECT_EQ(line.GetP2(), QPoint(hi, hi));
+
+    C_ItemBox box;
+    box.SetPoints({hi, hi}, {hi, hi});
+    EXPECT_EQ(box.GetRect(), DocRect(hi, hi, hi, hi));
+    EXPECT_TRUE(box.HitTest({hi, hi}));
+    box.SetPoints({lo, lo}, {hi, hi});
+    box.SetPosition({hi, lo});
+    box.Resize(hi, hi);
+    box.SetPosSize(lo, hi, hi, lo);
+    box.GetBoundRect();
+    EXPECT_FALSE(box.IsInside({0, 0, 10, 10}));
 }
 
 } // namespace

@@ -89,3 +89,20 @@ struct RecordingView : C_DocumentView {
     }
     std::vector<Entry> entries;
 };
+
+// A picture of one grey level (256-colour store with a grey palette).
+inline std::unique_ptr<CKV_Bitmap> GreyPicture(int w, int h, BYTE level) {
+    BITMAP header;
+    header.bmWidth = w;
+    header.bmHeight = h;
+    header.bmBitsPixel = 8;
+    header.bmWidthBytes = ((w * 8 + 15) / 16) * 2;
+    std::vector<BYTE> pixels(size_t(header.bmWidthBytes) * h, level);
+    header.bmBits = pixels.data();
+    DWORD palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = DWORD(i) * 0x010101;
+    auto picture = std::make_unique<CKV_Bitmap>();
+    picture->Recreate(&header, int(pixels.size()), CD_256COLORS, nullptr, 0, palette, 100.0, 100.0);
+    return picture;
+}

@@ -141,22 +141,6 @@ TEST_F(PageFixture, ObjectsAreClampedIntoThePageWhenAttached) {
 
 namespace {
 
-std::unique_ptr<CKV_Bitmap> GreyPicture(int w, int h, BYTE level) {
-    BITMAP header;
-    header.bmWidth = w;
-    header.bmHeight = h;
-    header.bmBitsPixel = 8;
-    header.bmWidthBytes = ((w * 8 + 15) / 16) * 2;
-    std::vector<BYTE> pixels(size_t(header.bmWidthBytes) * h, level);
-    header.bmBits = pixels.data();
-    DWORD palette[256];
-    for (int i = 0; i < 256; ++i)
-        palette[i] = DWORD(i) * 0x010101;
-    auto picture = std::make_unique<CKV_Bitmap>();
-    picture->Recreate(&header, int(pixels.size()), CD_256COLORS, nullptr, 0, palette, 100.0, 100.0);
-    return picture;
-}
-
 TEST_F(PageFixture, BackgroundPicture) {
     EXPECT_FALSE(page->HasBackground());
     page->SetBackground(std::make_unique<CKV_Bitmap>()); // not valid: no picture
@@ -177,10 +161,19 @@ TEST_F(PageFixture, BackgroundPicture) {
     EXPECT_EQ(page->GetBackgroundDC()->size(), QSize(30, 20));
     EXPECT_EQ(page->GetBackgroundDC()->pixel(3, 3), qRgb(128, 128, 128));
 
-    // Saving a picture is not possible yet: the save fails instead of dropping the picture.
+    // The picture is stored with the page and comes back.
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(doc.WriteTo(&buf));
+    ASSERT_TRUE(doc.WriteTo(&buf));
+    buf.close();
+    buf.open(QIODevice::ReadOnly);
+    C_FormDoc back;
+    ASSERT_TRUE(back.ReadFrom(&buf));
+    C_Page* p = back.GetFirstPage();
+    ASSERT_TRUE(p->HasBackground());
+    EXPECT_EQ(p->GetBackgroundWidth(), 30);
+    EXPECT_EQ(p->GetBackground()->GetRGBColor(2, 2), 0x808080u);
+    EXPECT_EQ(p->GetBackgroundDC(), nullptr);
 
     doc.SetModifiedFlag(false);
     page->ClearBackground();
