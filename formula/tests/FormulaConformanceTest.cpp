@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using kvptest::Case;
 using kvptest::evaluate;
@@ -324,6 +325,55 @@ TEST(FormulaConformance, ComputeStates) {
     expectAll({{"#1+#3", "err 2"}, {"#2+#3", "err 2"}}, &odd);
 }
 
+TEST(FormulaConformance, ReferencesInNodeOrder) {
+    // References are listed node by node (the whole formula first, then each parenthesis and
+    // argument list in the order they were opened), not in the order of the text.
+    struct RefCase {
+        const char* formula;
+        std::vector<uint32_t> ids;
+    };
+    for (const RefCase& c : {RefCase{"#1+(#2)+#3", {1, 3, 2}}, RefCase{"SUM(#5,#6)+#7", {7, 5, 6}},
+                             RefCase{"((#2)+#1)+#3", {3, 1, 2}}, RefCase{"\"#1\"+#4", {4}}}) {
+        CKV_Formula f;
+        ASSERT_EQ(f.Set(QString::fromUtf8(c.formula)), 0) << c.formula;
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < f.Dependencies(); ++i)
+            ids.push_back(f.GetDep(i));
+        EXPECT_EQ(ids, c.ids) << c.formula;
+    }
+}
+
+namespace {
+
+// A field whose value is itself computed by a formula while the asking formula is in the middle
+// of its own computation, as a document computes a field on demand.
+class NestedFields : public FakeFields {
+public:
+    void GetValue(uint32_t id, _1stck* value, long level) override {
+        CKV_Formula inner;
+        const QString text = id == 1 ? QStringLiteral("POLY(2,3)*-1") : QStringLiteral("SUM(1.5,-#1)");
+        if (inner.Set(&text) == 0) {
+            inner.SetObjectTable(this);
+            if (inner.Compute(level + 1) == 0) {
+                inner.GetResult(value);
+                return;
+            }
+        }
+        value->type = VT_EMPTY;
+    }
+};
+
+} // namespace
+
+TEST(FormulaConformance, FormulasComputeNestedInsideEachOther) {
+    NestedFields fields;
+    fields.setInt(1, 0); // types only; the values come from the inner formulas
+    fields.setReal(2, 0);
+    // #1 is -11, #2 is 1.5 - #1 = 12.5.
+    expectAll({{"2*-#1-POW(#2,2)", "r -134.25"}, {"SUM(#2,-#1)*-2", "r -47"}, {"MUL(-#1,#2)", "r 137.5"}},
+              &fields);
+}
+
 TEST(FormulaConformance, EmptyArgumentsGiveEmptyResults) {
     // Each function answers an empty argument with an empty result before it looks at the other
     // arguments' types. "#2+" keeps the formula from being all-empty; an empty right operand then
@@ -406,6 +456,36 @@ TEST(FormulaConformance, RoundingAndSign) {
         {"ROUNDUP(3.0)", "i 3"},
         {"ROUNDUP(-1.0)", "i -1"},
         {"FACTORL(-1)", "err 5"},
+    });
+}
+
+TEST(FormulaConformance, IntegerExtremesInFunctions) {
+    // The smallest and largest 64-bit values through the integer paths of the functions: results
+    // follow the wrap-around and range rules, and nothing overflows on the way (checked under
+    // the sanitizers).
+    expectAll({
+        {"SQRE(-9223372036854775807-1)", "i 0"},
+        {"SGN(-9223372036854775807-1)", "i -1"},
+        {"ABS(-9223372036854775807)", "i 9223372036854775807"},
+        {"ISEVEN(-9223372036854775807-1)", "l 1"},
+        {"TRUNC(-9223372036854775807-1,2)", "i -9223372036854775808"},
+        {"MOD(-9223372036854775807-1,2)", "i 0"},
+        {"INT(-9223372036854775807-1)", "i -9223372036854775808"},
+        {"STRING(-9223372036854775807-1)", "s -9223372036854775808"},
+        {"POW(-9223372036854775807-1,2)", "err 5"},
+        {"MUL(-9223372036854775807-1,-1)", "err 5"},
+        {"SUM(-9223372036854775807-1,-1)", "i 9223372036854775807"},
+        // The sum wraps before it is divided.
+        {"AVERAGE(9223372036854775807,9223372036854775807)", "r -1"},
+        {"MONTHDAYS(2,-9223372036854775807-1)", "i 29"},
+        {"MONTHDAYS(2,9223372036854775807)", "i 28"},
+        {"DATE(1,1,9223372036854775807)", "err 5"},
+        {"FACTORL(9223372036854775807)", "err 5"},
+        {"RANDOM(9223372036854775807)", "err 5"},
+        {"NUMTOTEXT(9223372036854775807,1)", "err 5"},
+        {"NUMTOTEXT(1,9223372036854775807)", "err 5"},
+        {"IF(-9223372036854775807-1,1,2)", "err 4"},
+        {"STRCUT(\"abc\",-9223372036854775807-1,1)", "err 5"},
     });
 }
 
