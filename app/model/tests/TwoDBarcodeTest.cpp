@@ -130,9 +130,10 @@ TEST(TwoDBarcode, LimitIsTheWholeText) {
         C_Item2DBarcode symbol;
         int message = 0;
         EXPECT_EQ(symbol.Regenerate(&doc, "T", &message), total == 1740) << total;
-        if (total == 1740)
+        if (total == 1740) {
             EXPECT_EQ(DecodePdf417(symbol.GetPicture().ToImage()),
                       C_Item2DBarcode::BuildFieldText(&doc, "T").toStdString());
+        }
     }
 }
 
