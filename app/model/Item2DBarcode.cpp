@@ -1,11 +1,10 @@
 #include "app/model/Item2DBarcode.h"
 
+#include "app/model/AnsiText.h"
 #include "app/model/FormDoc.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/Page.h"
-
-#include "platform/Cp1250.h"
 
 #include <zint.h>
 
@@ -21,17 +20,6 @@ namespace {
 bool IsTextFieldKind(std::uint8_t kind) {
     return kind == KIND_SINGLETEXT || kind == KIND_MULTITEXT || kind == KIND_FORMATEDTEXT ||
            kind == KIND_COMBO;
-}
-
-QByteArray Ansi(const QString& text) {
-    // Characters Windows-1250 lacks become '?' rather than dropping the line.
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const int b = pw::cp1250FromChar(c);
-        out.append(b < 0 ? '?' : char(b));
-    }
-    return out;
 }
 
 } // namespace
@@ -54,7 +42,7 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
                     field->GetValue(&value);
                     if (value.text.isEmpty())
                         continue;
-                    lines += QByteArray::number(field->GetFieldId()) + '=' + Ansi(value.text) + "\r\n";
+                    lines += QByteArray::number(field->GetFieldId()) + '=' + ToAnsiText(value.text) + "\r\n";
                 } else if (kind == KIND_CHECKBOX) {
                     ++count;
                     field->GetValue(&value);
@@ -65,7 +53,7 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
         }
     }
     // The count stands left-aligned in three characters; a larger one simply takes more.
-    QByteArray header = Ansi(windowText) + ';' + QByteArray::number(count).leftJustified(3, ' ');
+    QByteArray header = ToAnsiText(windowText) + ';' + QByteArray::number(count).leftJustified(3, ' ');
     return header + "\r\n" + lines;
 }
 
