@@ -271,10 +271,19 @@ TEST_F(ImagingConformanceTest, BmpRowsAreRepackedToTheStore) {
             EXPECT_EQ(b.Palette()[1], 0x00FF00u);
         }
     }
+    // A file that fails half way keeps the picture, its depth and its palette.
+    CKV_Bitmap held;
+    Make(held, CD_16COLORS, 4, 1, {0x01, 0x23}, {0x111111, 0x222222});
+    ASSERT_TRUE(
+        WriteFile(Path("cut.bmp"), Bmp(4, 1, 4, 54 + 8, 0, {0x0000FF, 0x00FF00}, QByteArray::fromHex("01"))));
+    EXPECT_EQ(held.LoadBMP(Path("cut.bmp")), -3);
+    EXPECT_EQ(held.GetColorDepth(), CD_16COLORS);
+    EXPECT_EQ(held.Palette()[0], 0x111111u);
+    EXPECT_EQ(Store(held), (std::vector<BYTE>{0x01, 0x23}));
 }
 
 TEST_F(ImagingConformanceTest, StoredRecordWritesNoAddressAndReadsBack) {
-    // A record as the original wrote it, with a memory address in the pointer field.
+    // A record as older versions wrote it, with a memory address in the pointer field.
     QByteArray r;
     Put32(r, 1);
     Put32(r, CD_MONOCHROME);
