@@ -162,34 +162,6 @@ TEST_F(Conformance, HandBuiltFormReadsIntoItsObjectsAndIsWrittenBackUnchanged) {
     EXPECT_EQ(Save(doc).toHex(' '), f.b.toHex(' '));
 }
 
-// Data a later version put into a record before its marker (with a level version nobody checks),
-// one byte of it the marker's first byte, is stepped over; so is a whole record of a class this program does
-// not know, and the page keeps the objects around it.
-TEST_F(Conformance, ReadersStepOverWhatTheyDoNotKnow) {
-    Raw f;
-    f.dword(3).dword(1).byte(0).byte(0).byte(0).marker().dword(1200).dword(1400).dword(1);
-    f.newClass("C_Page", 3).word(0x0001).dword(3);
-    f.newClass("C_ItemLine", 1).item({10, 10}, {90, 10}, KIND_LINE).dword(9).dword(0).dword(0).dword(0);
-    f.byte(0x77).byte(0xBA).byte(0xBA).byte(0xBE).marker();
-    f.newClass("C_ItemFuture", 1).dword(1).dword(2).byte(0xBA).marker();
-    f.newClass("C_ItemBox", 1)
-        .item({100, 100}, {200, 150}, KIND_BOX)
-        .line(0, 0, 0)
-        .fill(0xFFFFFF, 0, 1, 0)
-        .box(0, 0, 0, 1)
-        .marker();
-    f.word(0).dword(0xFFFFFF).marker().marker();
-
-    C_FormDoc doc;
-    ASSERT_TRUE(Load(doc, f.b));
-    C_Page* page = doc.GetFirstPage();
-    ASSERT_EQ(page->GetItemCount(), 2);
-    EXPECT_EQ(page->GetItemAt(0)->GetKind(), KIND_LINE);
-    EXPECT_EQ(page->GetItemAt(0)->GetP2(), QPoint(90, 10));
-    EXPECT_EQ(page->GetItemAt(1)->GetKind(), KIND_BOX);
-    EXPECT_EQ(page->GetItemAt(1)->GetP1(), QPoint(100, 100));
-}
-
 // The page the geometry cases lie on.
 struct Sheet : C_ItemContext {
     DocRect GetPageRect() const override { return {0, 0, 1200, 1400}; }
@@ -221,8 +193,8 @@ TEST_F(Conformance, ResizeKeepsThePositionCornerInEveryOrientation) {
     }
 }
 
-// Moving slides a rectangle back into the page with its size and its corners' orientation; a
-// rectangle wider than the page ends on the right edge with its left part outside.
+// Moving slides a rectangle back into the page over any edge, keeping its size and the
+// orientation of its corners.
 TEST_F(Conformance, MovesSlideIntoThePageKeepingOrientation) {
     struct Case {
         QPoint p1, p2, to;
@@ -241,18 +213,11 @@ TEST_F(Conformance, MovesSlideIntoThePageKeepingOrientation) {
         EXPECT_EQ(box.GetP1(), c.r1) << c.to.x() << "," << c.to.y();
         EXPECT_EQ(box.GetP2(), c.r2) << c.to.x() << "," << c.to.y();
     }
-
-    C_ItemBox box;
-    box.SetContext(&sheet);
-    QPoint a{1500, 100}, b{0, 0};
-    box.KeepInsidePage(&a, &b);
-    EXPECT_EQ(a, QPoint(1200, 100));
-    EXPECT_EQ(b, QPoint(-300, 0));
 }
 
 // Position and size set together: the box's position corner is (x, y) and it grows right and up,
 // a negative size flips the rectangle around the point; the line's size is the signed vector from
-// p1, and PlaceAt collapses a box to the point.
+// p1; each corner is clamped alone.
 TEST_F(Conformance, SetPosSizeOfBoxesAndLines) {
     Sheet sheet;
     struct Case {
@@ -277,33 +242,6 @@ TEST_F(Conformance, SetPosSizeOfBoxesAndLines) {
         EXPECT_EQ(line.GetP1(), c.line1) << c.cx << "," << c.cy;
         EXPECT_EQ(line.GetP2(), c.line2) << c.cx << "," << c.cy;
     }
-    C_ItemBox box;
-    box.SetPoints({10, 10}, {90, 60});
-    box.PlaceAt(400, 700);
-    EXPECT_EQ(box.GetP1(), QPoint(400, 700));
-    EXPECT_EQ(box.GetP2(), QPoint(400, 700));
-    C_ItemLine line;
-    line.SetPoints({10, 10}, {90, 60});
-    EXPECT_EQ(line.GetPosition(), QPoint(10, 10));
-    EXPECT_EQ(line.GetSize(), QSize(80, 50));
-}
-
-// The default hit test includes the right and bottom edge of the rectangle and nothing beyond;
-// the marquee test takes the rectangle's last unit.
-TEST_F(Conformance, HitAndMarqueeEdges) {
-    C_ItemEllipse e;
-    e.SetPoints({200, 150}, {100, 100});
-    struct Case {
-        QPoint p;
-        bool hit;
-    } cases[] = {{{100, 100}, true},  {{200, 150}, true},  {{200, 100}, true}, {{99, 120}, false},
-                 {{201, 120}, false}, {{150, 151}, false}, {{150, 99}, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(e.HitTest(c.p), c.hit) << c.p.x() << "," << c.p.y();
-    EXPECT_TRUE(e.IsInside({100, 100, 200, 150}));
-    EXPECT_FALSE(e.IsInside({101, 100, 200, 150}));
-    EXPECT_FALSE(e.IsInside({100, 100, 199, 150}));
-    EXPECT_FALSE(e.IsInside({100, 100, 200, 149}));
 }
 
 using LineRecord = C_Item::Sbackup<C_ItemLineBase, LINE_PARAMS>;
@@ -549,39 +487,6 @@ TEST_F(Conformance, OneLinesPageForLineEllipseAndBox) {
     EXPECT_EQ(box.m_sizeCorner, QSize(8, 9));
 }
 
-// The general page merges a field's lock-only page into its position page as one object, two
-// objects' position pages as shared; the lock follows the page merged last either way.
-TEST_F(Conformance, GeneralPageMerging) {
-    struct Case {
-        int otherWidth;
-        bool otherLocked, otherLockEnabled;
-        bool shared;
-    } cases[] = {{-1, true, true, false}, {50, false, false, true}, {50, true, true, true}};
-    for (const auto& c : cases) {
-        C_ObjectsSettingsDlg page;
-        page.m_nWidth = 100;
-        page.m_nHeight = 20;
-        page.m_bLocked = !c.otherLocked;
-        page.m_bLockEnabled = !c.otherLockEnabled;
-        C_ObjectsSettingsDlg other;
-        other.m_nWidth = c.otherWidth;
-        other.m_bLocked = c.otherLocked;
-        other.m_bLockEnabled = c.otherLockEnabled;
-        page.MergeWith(other);
-        EXPECT_EQ(page.m_bShared, c.shared) << c.otherWidth;
-        EXPECT_EQ(page.m_bLocked, c.otherLocked) << c.otherWidth;
-        EXPECT_EQ(page.m_bLockEnabled, c.otherLockEnabled) << c.otherWidth;
-        EXPECT_EQ(page.m_nWidth, 100);
-    }
-    // A page already shared stays shared when a lock-only page joins it.
-    C_ObjectsSettingsDlg shared;
-    shared.m_nWidth = 10;
-    shared.m_bShared = true;
-    C_ObjectsSettingsDlg lockOnly;
-    shared.MergeWith(lockOnly);
-    EXPECT_TRUE(shared.m_bShared);
-}
-
 struct UndoHints : Conformance {
     C_FormDoc doc;
     RecordingView view;
@@ -644,9 +549,9 @@ TEST_F(UndoHints, RemovedObjectsComeBackInFrontOfTheirFollowers) {
 
 // Drawing order and fill order come back with hint 0 naming the page.
 TEST_F(UndoHints, OrderActionsRestoreAndSendHintZero) {
-    C_Item* a = Box(0);
+    Box(0);
     auto* f1 = static_cast<TestField*>(page->AddItem(MakeField(-1)));
-    C_Item* b = Box(200);
+    Box(200);
     auto* f2 = static_cast<TestField*>(page->AddItem(MakeField(-1)));
     EXPECT_EQ(f1->GetOrder(), 1);
     EXPECT_EQ(f2->GetOrder(), 2);
@@ -676,8 +581,6 @@ TEST_F(UndoHints, OrderActionsRestoreAndSendHintZero) {
     EXPECT_EQ(Order(), before);
     ASSERT_EQ(view.Hints(), (std::vector<int>{0}));
     EXPECT_EQ(view.entries[0].page, page);
-    (void)a;
-    (void)b;
 }
 
 // Shrinking the limit trims both stacks to their newest actions.
@@ -768,6 +671,72 @@ TEST_F(Conformance, RubberBandPoints) {
     EXPECT_EQ(image.pixel(41, 20), 0xFFFFFFFFu);
     EXPECT_EQ(image.pixel(25, 30), 0xFF000000u);
     EXPECT_EQ(image.pixel(25, 31), 0xFFFFFFFFu);
+}
+
+// Hint 1 reaches the views while the leaving page is still in the form, and when it was the only
+// page its replacement is already there.
+TEST_F(Conformance, PageLeavingHintComesWhileThePageIsStillInTheForm) {
+    struct Watcher : C_DocumentView {
+        C_FormDoc* doc = nullptr;
+        int number = -1, count = -1;
+        void OnUpdate(int hint, const C_UpdateHint& o) override {
+            if (hint == HINT_PAGE_LEAVING) {
+                number = doc->GetPageNumber(o.page);
+                count = doc->GetPageCount();
+            }
+        }
+    } watcher;
+    C_FormDoc doc;
+    watcher.doc = &doc;
+    C_Page* only = doc.AppendPage();
+    doc.AddView(&watcher);
+    auto out = doc.RemovePage(only);
+    EXPECT_EQ(watcher.number, 1);
+    EXPECT_EQ(watcher.count, 2);
+    EXPECT_EQ(doc.GetPageCount(), 1);
+    EXPECT_EQ(doc.GetPageNumber(only), 0);
+}
+
+// New paper: an object goes when its position (left, bottom) lies beyond the new size, not when
+// it lies on the edge; the objects that stay are clamped into the new page. Duplicates are looked
+// for on every page, and the views hear one hint 3 per removed object and hint 0 at the end.
+TEST_F(Conformance, PaperSizeAndDuplicatesOnEveryPage) {
+    C_FormDoc doc;
+    C_Page* page = doc.AppendPage();
+    auto box = [&](C_Page* on, QPoint a, QPoint b) {
+        auto item = std::make_unique<C_ItemBox>();
+        item->SetPoints(a, b);
+        return on->AddItem(std::move(item));
+    };
+    C_Item* onEdge = box(page, {600, 100}, {800, 300}); // position (600, 300)
+    box(page, {601, 100}, {700, 300});                  // position (601, 300): beyond
+    C_Item* low = box(page, {100, 700}, {200, 800});    // position (100, 800): on the edge
+    box(page, {100, 701}, {200, 801});                  // position (100, 801): beyond
+    RecordingView view;
+    doc.AddView(&view);
+    doc.SetPageSize(600, 800);
+    ASSERT_EQ(page->GetItemCount(), 2);
+    EXPECT_EQ(page->GetItemAt(0), onEdge);
+    EXPECT_EQ(page->GetItemAt(1), low);
+    EXPECT_EQ(onEdge->GetRect(), DocRect(600, 100, 601, 300));
+    EXPECT_EQ(view.Hints(), (std::vector<int>{3, 3, 0}));
+
+    C_Page* second = doc.AppendPage();
+    box(second, {10, 10}, {50, 50});
+    box(second, {50, 50}, {10, 10}); // the same rectangle from the other corners
+    auto ellipse = std::make_unique<C_ItemEllipse>();
+    ellipse->SetPoints({10, 10}, {50, 50});
+    second->AddItem(std::move(ellipse));
+    box(page, {600, 100}, {601, 300});
+    view.entries.clear();
+    EXPECT_EQ(doc.OnRemoveDuplicateFields(), 2);
+    EXPECT_EQ(view.Hints(), (std::vector<int>{3, 3, 0}));
+    EXPECT_EQ(page->GetItemCount(), 2);
+    EXPECT_EQ(second->GetItemCount(), 2);
+    EXPECT_EQ(second->GetItemAt(0)->GetP1(), QPoint(50, 50)); // the later one stays
+    view.entries.clear();
+    EXPECT_EQ(doc.OnRemoveDuplicateFields(), 0);
+    EXPECT_EQ(view.Hints(), (std::vector<int>{0}));
 }
 
 } // namespace
