@@ -1,6 +1,11 @@
 #include "app/model/FormFile.h"
 
 #include "app/model/FormDoc.h"
+#include "app/model/ICheckBox.h"
+#include "app/model/ICombo.h"
+#include "app/model/IFormatedText.h"
+#include "app/model/IMultiText.h"
+#include "app/model/ISingleText.h"
 #include "app/model/Item.h"
 #include "app/model/ItemBox.h"
 #include "app/model/ItemEllipse.h"
@@ -62,4 +67,9 @@ void RegisterFormClasses(pw::ArchiveClassRegistry& r) {
     r.add("C_ItemLine", 1, false, [] { return std::make_unique<C_ItemLine>(); });
     r.add("C_ItemEllipse", 1, false, [] { return std::make_unique<C_ItemEllipse>(); });
     r.add("C_ItemBox", 1, false, [] { return std::make_unique<C_ItemBox>(); });
+    r.add("C_ICheckBox", 1, false, [] { return std::make_unique<C_ICheckBox>(); });
+    r.add("C_ISingleText", 1, false, [] { return std::make_unique<C_ISingleText>(); });
+    r.add("C_IMultiText", 1, false, [] { return std::make_unique<C_IMultiText>(); });
+    r.add("C_IFormatedText", 1, false, [] { return std::make_unique<C_IFormatedText>(); });
+    r.add("C_ICombo", 1, false, [] { return std::make_unique<C_ICombo>(); });
 }
