@@ -223,7 +223,10 @@ void C_ITextColumn::GetDisplayText(QString* out) const {
         *out = m_strText;
         return;
     }
-    if (formula->LastError() == 0) {
+    // A text that did not parse keeps no result of its own: its error is what the field shows.
+    if (GetFormulaParseError() != 0) {
+        CKV_Formula::GetErrorString(out, GetFormulaParseError());
+    } else if (formula->LastError() == 0) {
         _1stck value;
         formula->GetResult(&value);
         *out = FormatValue(value);

@@ -41,11 +41,12 @@ void C_ItemColumn::CopyFrom(const C_ItemColumn& other) {
     m_pObserver = nullptr;
     m_pFormula.reset();
     m_strFormula.clear();
+    m_nParseError = 0;
     m_bComputing = false;
     if (!other.m_strFormula.isEmpty()) {
         m_strFormula = other.m_strFormula;
         m_pFormula = std::make_unique<CKV_Formula>();
-        m_pFormula->Set(m_strFormula);
+        m_nParseError = m_pFormula->Set(m_strFormula);
     }
     m_bNeedsRecompute = false;
 }
@@ -68,6 +69,7 @@ int C_ItemColumn::SetFormula(const QString& text) {
             m_pFormula = std::make_unique<CKV_Formula>();
         result = m_pFormula->Set(m_strFormula);
     }
+    m_nParseError = result;
     if (auto* item = dynamic_cast<C_Item*>(this); item && item->GetContext())
         item->GetContext()->OnItemChanged(item);
     return result;

@@ -46,6 +46,8 @@ public:
     bool HasFormula() const { return m_pFormula != nullptr; }
     CKV_Formula* GetFormulaObject() const { return m_pFormula.get(); }
     bool IsFormulaReady() const { return !m_pFormula || m_pFormula->IsReady(); }
+    // The engine's answer to the formula text last given (0: it parsed).
+    int GetFormulaParseError() const { return m_nParseError; }
     // The text given last, whether or not it parsed; empty when the field has no formula.
     void GetFormula(QString* out) const { *out = m_pFormula ? m_strFormula : QString(); }
     // The field's value for the formula engine.
@@ -118,6 +120,7 @@ private:
     bool m_bNeedsRecompute = false;
     bool m_bComputing = false;
     QString m_strCaption = QStringLiteral("Nadpis:");
+    int m_nParseError = 0;
 };
 
 // The formula text of a field (not its value type).
