@@ -29,16 +29,17 @@ TEST(CaptionLayout, AnchorAndAlignmentForEverySidePlaceAndTurn) {
     };
     // mid = 250, centre = 300, q = 10 for the upright and upside-down turns.
     const Case cases[] = {
-        {0, 0, 100, 190, {8, 0, 2, 10}},   {0, 1, 500, 190, {10, 8, 0, 2}},  {0, 2, 300, 190, {14, 24, 6, 26}},
-        {1, 0, 90, 300, {10, 8, 0, 2}},    {1, 1, 90, 200, {2, 10, 8, 0}},   {1, 2, 90, 260, {26, 14, 24, 6}},
-        {2, 0, 510, 200, {0, 2, 10, 8}},   {2, 1, 510, 300, {8, 0, 2, 10}},  {2, 2, 510, 260, {24, 6, 26, 14}},
-        {3, 0, 100, 310, {0, 2, 10, 8}},   {3, 1, 500, 310, {2, 10, 8, 0}},  {3, 2, 300, 310, {6, 26, 14, 24}},
+        {0, 0, 100, 190, {8, 0, 2, 10}}, {0, 1, 500, 190, {10, 8, 0, 2}}, {0, 2, 300, 190, {14, 24, 6, 26}},
+        {1, 0, 90, 300, {10, 8, 0, 2}},  {1, 1, 90, 200, {2, 10, 8, 0}},  {1, 2, 90, 260, {26, 14, 24, 6}},
+        {2, 0, 510, 200, {0, 2, 10, 8}}, {2, 1, 510, 300, {8, 0, 2, 10}}, {2, 2, 510, 260, {24, 6, 26, 14}},
+        {3, 0, 100, 310, {0, 2, 10, 8}}, {3, 1, 500, 310, {2, 10, 8, 0}}, {3, 2, 300, 310, {6, 26, 14, 24}},
     };
     const int turns[] = {0, 900, 1800, 2700};
     auto f = MakeBoxed<C_ISingleText>();
     for (const Case& c : cases) {
         for (int t = 0; t < 4; ++t) {
-            SCOPED_TRACE(testing::Message() << "side " << c.side << " place " << c.place << " turn " << turns[t]);
+            SCOPED_TRACE(testing::Message()
+                         << "side " << c.side << " place " << c.place << " turn " << turns[t]);
             FONT_PARAMS font = f->m_fpCaption;
             font.SetRotation(turns[t]);
             f->SetCaptionParams(font);
@@ -175,7 +176,7 @@ TEST(FieldDrawing, CombSeparatorsByKind) {
     f.Draw(page.dc.get());
 
     // x of the boundaries: 200, 300, 400; the box from y 100 to 300 (h 200).
-    EXPECT_TRUE(page.Dark(200, 120));  // upper quarter: 100..150
+    EXPECT_TRUE(page.Dark(200, 120)); // upper quarter: 100..150
     EXPECT_FALSE(page.Dark(200, 200));
     EXPECT_FALSE(page.Dark(300, 120)); // none
     EXPECT_FALSE(page.Dark(300, 200));
