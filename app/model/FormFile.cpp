@@ -7,9 +7,13 @@
 #include "app/model/IMultiText.h"
 #include "app/model/ISingleText.h"
 #include "app/model/Item.h"
+#include "app/model/Item2DBarcode.h"
+#include "app/model/ItemBarcode.h"
 #include "app/model/ItemBox.h"
 #include "app/model/ItemEllipse.h"
 #include "app/model/ItemLine.h"
+#include "app/model/ItemPicture.h"
+#include "app/model/ItemText.h"
 #include "app/model/Page.h"
 
 #include <memory>
@@ -67,6 +71,10 @@ void RegisterFormClasses(pw::ArchiveClassRegistry& r) {
     r.add("C_ItemLine", 1, false, [] { return std::make_unique<C_ItemLine>(); });
     r.add("C_ItemEllipse", 1, false, [] { return std::make_unique<C_ItemEllipse>(); });
     r.add("C_ItemBox", 1, false, [] { return std::make_unique<C_ItemBox>(); });
+    r.add("C_ItemText", 2, true, [] { return std::make_unique<C_ItemText>(); });
+    r.add("C_ItemPicture", 1, false, [] { return std::make_unique<C_ItemPicture>(); });
+    r.add("C_ItemBarcode", 2, true, [] { return std::make_unique<C_ItemBarcode>(); });
+    r.add("C_Item2DBarcode", 1, false, [] { return std::make_unique<C_Item2DBarcode>(); });
     r.add("C_ICheckBox", 1, false, [] { return std::make_unique<C_ICheckBox>(); });
     r.add("C_ISingleText", 1, false, [] { return std::make_unique<C_ISingleText>(); });
     r.add("C_IMultiText", 1, false, [] { return std::make_unique<C_IMultiText>(); });

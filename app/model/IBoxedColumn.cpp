@@ -7,10 +7,9 @@
 
 #include "platform/ReferenceDevice.h"
 
-#if __has_include("app/model/LegendSettingsDlg.h")
 #include "app/model/LegendSettingsDlg.h"
-#define PW_HAS_LEGEND_PAGE 1
-#endif
+
+#include <QtEndian>
 
 #include <climits>
 
@@ -27,6 +26,24 @@ void D_POSITION::Serialize(pw::Archive& ar) {
 void BOXEDCOL_PARAMS::Serialize(pw::Archive& ar) {
     m_posCaption.Serialize(ar);
     m_fpCaption.Serialize(ar);
+}
+
+void WriteDefaults(QByteArray& out, const BOXEDCOL_PARAMS& p) {
+    WriteDefaults(out, p.m_fpCaption);
+    char b[8] = {};
+    qToLittleEndian(p.m_posCaption.GetBits(), b + 4);
+    out.append(b, 8);
+}
+
+bool ReadDefaults(QByteArrayView data, qsizetype& offset, BOXEDCOL_PARAMS& p) {
+    qsizetype at = offset;
+    FONT_PARAMS font = p.m_fpCaption;
+    if (!ReadDefaults(data, at, font) || data.size() - at < 8)
+        return false;
+    p.m_fpCaption = font;
+    p.m_posCaption = D_POSITION::FromBits(qFromLittleEndian<std::uint32_t>(data.data() + at + 4));
+    offset = at + 8;
+    return true;
 }
 
 C_ItemDefaults<BOXEDCOL_PARAMS>& BoxedColumnDefaults() {
@@ -256,7 +273,6 @@ DocRect C_IBoxedColumn::GetBoundRect() const {
 void C_IBoxedColumn::AddSettingsPages(C_ObjSettPageList& list) {
     C_ItemWBox::AddSettingsPages(list);
     C_ItemColumn::AddSettingsPages(list);
-#ifdef PW_HAS_LEGEND_PAGE
     auto page = std::make_unique<C_LegendSettingsDlg>();
     page->m_strFace = m_fpCaption.GetFace();
     page->m_nSize = m_fpCaption.GetSize();
@@ -270,7 +286,6 @@ void C_IBoxedColumn::AddSettingsPages(C_ObjSettPageList& list) {
     page->m_strText = GetCaption();
     page->m_bCaption = true;
     list.AddPage(std::move(page));
-#endif
 }
 
 void C_IBoxedColumn::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) {
@@ -280,7 +295,6 @@ void C_IBoxedColumn::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Ba
     C_ItemColumn::ApplySettings(list, out ? &rB : nullptr);
 
     std::unique_ptr<C_Backup> own;
-#ifdef PW_HAS_LEGEND_PAGE
     auto* page = list.Find<C_LegendSettingsDlg>(IDD_LEGEND_SETTINGS);
     if (page && page->m_bCaption) {
         std::unique_ptr<C_Backup> r1;
@@ -310,7 +324,6 @@ void C_IBoxedColumn::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Ba
             own = r1 ? std::move(r1) : std::move(r2);
         }
     }
-#endif
     if (!out)
         return;
     std::unique_ptr<C_Backup> rAB;

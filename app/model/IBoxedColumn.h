@@ -44,6 +44,9 @@ struct BOXEDCOL_PARAMS {
     void Serialize(pw::Archive& ar);
 };
 
+// The defaults record: the caption font's binary form, a reserved DWORD, the position bits.
+void WriteDefaults(QByteArray& out, const BOXEDCOL_PARAMS& p);
+bool ReadDefaults(QByteArrayView data, qsizetype& offset, BOXEDCOL_PARAMS& p);
 C_ItemDefaults<BOXEDCOL_PARAMS>& BoxedColumnDefaults();
 
 // The base of every fill field: a box with the field interface and a caption beside it. The

@@ -7,6 +7,24 @@
 #include "app/model/ObjSettPageList.h"
 #include "app/model/editors/CheckBox.h"
 
+#include <QtEndian>
+
+void WriteDefaults(QByteArray& out, const CHECK_PARAMS& p) {
+    char b[8] = {char(p.m_bChecked), char(p.m_nReserved), 0, 0};
+    qToLittleEndian(p.m_nMark, b + 4);
+    out.append(b, 8);
+}
+
+bool ReadDefaults(QByteArrayView data, qsizetype& offset, CHECK_PARAMS& p) {
+    if (offset < 0 || data.size() - offset < 8)
+        return false;
+    p.m_bChecked = std::uint8_t(data[offset]);
+    p.m_nReserved = std::uint8_t(data[offset + 1]);
+    p.m_nMark = qFromLittleEndian<std::uint32_t>(data.data() + offset + 4);
+    offset += 8;
+    return true;
+}
+
 C_ItemDefaults<CHECK_PARAMS>& CheckBoxDefaults() {
     static C_ItemDefaults<CHECK_PARAMS> d("CheckBoxSettings");
     return d;

@@ -13,6 +13,9 @@ struct CHECK_PARAMS {
     std::uint32_t m_nMark = 0;    // 0 tick, 1 cross, 2 circle, 3 bold cross, 4 square
 };
 
+// The defaults record, 8 bytes: checked, reserved byte, 2 bytes 0, the mark as a DWORD.
+void WriteDefaults(QByteArray& out, const CHECK_PARAMS& p);
+bool ReadDefaults(QByteArrayView data, qsizetype& offset, CHECK_PARAMS& p);
 C_ItemDefaults<CHECK_PARAMS>& CheckBoxDefaults();
 
 // The check-box field: a logical value shown as a mark inside the box. A click that makes the

@@ -2,6 +2,7 @@
 
 #include "app/model/FColumnSettingsDlg.h"
 #include "app/model/FormFile.h"
+#include "app/model/ItemDefaults.h"
 #include "app/model/ObjSettPageList.h"
 #include "app/model/PenSelector.h"
 #include "app/model/editors/FormatedEdit.h"
@@ -11,14 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
-FORMATEDFIELD_DEFAULTS& FormatedFieldDefaults() {
-    static FORMATEDFIELD_DEFAULTS d;
-    return d;
-}
-
 C_IFormatedText::C_IFormatedText() : C_ITextColumn(KIND_FORMATEDTEXT) {
-    m_nStyle = FormatedFieldDefaults().m_nStyle;
-    m_separators.fill(FormatedFieldDefaults().m_nSeparator);
+    m_nStyle = FormatedTextDefaults().m_nStyle;
+    m_separators.fill(std::uint8_t(FormatedTextDefaults().m_nSeparator));
     m_fpText.SetAlignment(6);
 }
 
@@ -114,8 +110,8 @@ void C_IFormatedText::Draw(pw::Dc* dc) {
 
 void C_IFormatedText::SaveAsDefault() {
     C_ITextColumn::SaveAsDefault();
-    FormatedFieldDefaults().m_nStyle = m_nStyle;
-    FormatedFieldDefaults().m_nSeparator = m_separators[0];
+    FormatedTextDefaults().m_nStyle = m_nStyle;
+    FormatedTextDefaults().m_nSeparator = m_separators[0];
 }
 
 void C_IFormatedText::AddSettingsPages(C_ObjSettPageList& list) {

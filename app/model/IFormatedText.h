@@ -9,13 +9,6 @@
 
 class C_FormatedEdit;
 
-// What a new formatted field takes: its style and the separator of every cell.
-struct FORMATEDFIELD_DEFAULTS {
-    std::uint32_t m_nStyle = 1;
-    std::uint8_t m_nSeparator = 1;
-};
-FORMATEDFIELD_DEFAULTS& FormatedFieldDefaults();
-
 // The formatted field: a comb of equal cells for pre-printed forms that expect one character per
 // printed box. Cells whose mask byte is not 0 show that character and take no input; a separator
 // line of the cell's kind stands before every cell but the first.

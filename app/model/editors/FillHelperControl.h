@@ -90,6 +90,12 @@ public:
         (void)modifiers;
     }
     virtual void OnKillFocus() {}
+    // True for a key the editor handles before the view's menu shortcuts see it.
+    virtual bool ClaimsShortcut(int key, Qt::KeyboardModifiers modifiers) const {
+        (void)key;
+        (void)modifiers;
+        return false;
+    }
     // The caret, device pixels of the window; false when none is shown.
     virtual bool GetCaretRect(QRect* rect) const {
         (void)rect;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 C_FormatedEdit::C_FormatedEdit(pw::Dc* ownerDc, const DocRect* fieldRect, unsigned flags)
     : C_WysiwygEdit(ownerDc, fieldRect, flags) {}
@@ -49,18 +50,18 @@ void C_FormatedEdit::Layout(pw::Dc* dc) {
     const int cells = m_nMask > 0 ? m_nMask : m;
     const int y = r.bottom - h;
     // Each character's own width, without kerning: it is centred in its cell on its own.
+    std::vector<int> own(size_t(m) + 1, 0);
     pw::Dc& ref = pw::ReferenceDevice::shared().dc();
     const pw::Font previous = ref.font();
     ref.setFont(GetFontSelector()->Font());
+    if (m > 0 && !ref.characterAdvances(m_text, false, own.data()))
+        std::fill(own.begin(), own.end(), 0);
+    ref.setFont(previous);
     for (int i = 0; i < m; ++i) {
-        int w = 0;
-        if (!ref.characterAdvances(QString(m_text[i]), false, &w))
-            w = 0;
         const int left = cells > 0 ? i * W / cells : 0;
         const int right = cells > 0 ? (i + 1) * W / cells : 0;
-        m_positions[i] = QPoint((left + right - w) / 2, y);
+        m_positions[i] = QPoint((left + right - own[size_t(i)]) / 2, y);
     }
-    ref.setFont(previous);
     m_positions[m] = QPoint(W - 7, m > 0 ? m_positions[m - 1].y() : y);
     // Runs drawn with these widths put every character into its cell.
     for (int i = 0; i < m; ++i)
@@ -82,17 +83,7 @@ void C_FormatedEdit::AlignLines() {
     if (c == 0)
         return;
     // Half the free width, in whole cells: a full mask does not move.
-    int i = 0;
-    while (i <= n) {
-        const int first = i;
-        const int y = m_positions[i].y();
-        while (i + 1 <= n && m_positions[i + 1].y() == y)
-            ++i;
-        const int shift = (r.right - m_positions[i].x()) / 2 / c * c;
-        for (int k = first; k <= i; ++k)
-            m_positions[k].rx() += shift;
-        ++i;
-    }
+    ShiftEachLine([&](int lastX) { return (r.right - lastX) / 2 / c * c; });
 }
 
 void C_FormatedEdit::SetCaret(int pos, int direction, bool extend) {

@@ -150,10 +150,6 @@ void C_WysiwygEdit::SetFontParams(const FONT_PARAMS* params) {
     }
 }
 
-bool C_WysiwygEdit::Create(unsigned style, EditorHost* parent, unsigned id) {
-    return C_FillHelperControl::Create(style, parent, id);
-}
-
 bool C_WysiwygEdit::OnCreate() {
     if (!C_FillHelperControl::OnCreate())
         return false;
@@ -237,16 +233,23 @@ void C_WysiwygEdit::AlignLines() {
     const int horizontal = m_nAlignment & pw::TextAlign::HorizontalMask;
     if (horizontal == 0)
         return;
-    const DocRect r = GetTextRect();
+    const int right = GetTextRect().right;
+    ShiftEachLine([&](int lastX) {
+        const int free = right - lastX;
+        return horizontal == pw::TextAlign::Right ? free : free / 2; // halves towards zero
+    });
+}
+
+void C_WysiwygEdit::ShiftEachLine(const std::function<int(int lastX)>& shiftFor) {
+    // A line is a run of positions with equal y, from the first character to the end position.
+    const int n = GetLength();
     int i = 0;
     while (i <= n) {
         const int first = i;
         const int y = m_positions[i].y();
         while (i + 1 <= n && m_positions[i + 1].y() == y)
             ++i;
-        int shift = r.right - m_positions[i].x();
-        if (horizontal != pw::TextAlign::Right)
-            shift /= 2; // towards zero
+        const int shift = shiftFor(m_positions[i].x());
         for (int k = first; k <= i; ++k)
             m_positions[k].rx() += shift;
         ++i;
@@ -485,10 +488,14 @@ void C_WysiwygEdit::DeleteSelection() {
 
 // --- input
 
+bool C_WysiwygEdit::ClaimsShortcut(int key, Qt::KeyboardModifiers modifiers) const {
+    return (modifiers & Qt::ControlModifier) && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V);
+}
+
 void C_WysiwygEdit::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool ctrl = modifiers & Qt::ControlModifier;
-    if (ctrl && (key == Qt::Key_C || key == Qt::Key_X || key == Qt::Key_V)) {
+    if (ClaimsShortcut(key, modifiers)) {
         if (key == Qt::Key_C)
             Copy();
         else if (key == Qt::Key_X)

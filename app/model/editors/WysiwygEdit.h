@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The in-place text editor that lays text out exactly as the printer prints it. Every width is
@@ -30,7 +31,6 @@ public:
     void SetText(const QString& text) override;
     void SetFontParams(const FONT_PARAMS* params) override;
     void DrawValue(pw::Dc* dc) override;
-    bool Create(unsigned style, EditorHost* parent, unsigned id) override;
     void Copy() override;
     void Cut() override;
     void Paste() override;
@@ -47,6 +47,8 @@ public:
     void OnSetFocus(bool fromOtherWindow, Qt::KeyboardModifiers modifiers) override;
     void OnKillFocus() override;
     bool GetCaretRect(QRect* rect) const override;
+    // The clipboard keys Ctrl+C, Ctrl+X and Ctrl+V.
+    bool ClaimsShortcut(int key, Qt::KeyboardModifiers modifiers) const override;
 
     // --- caret, selection and editing primitives
     // Moves the caret to pos (clamped into the text) towards direction's caret stop; extend makes
@@ -106,6 +108,8 @@ protected:
     void UpdateCaretPos();
     void CreateEditCaret();
     void DrawTextRun(int x0, int y0, pw::Dc* dc, int first, int count, const QRect& clip);
+    // Moves every line right by what shiftFor answers for the x of its last position.
+    void ShiftEachLine(const std::function<int(int lastX)>& shiftFor);
     // The local rectangle with width and height exchanged for quarter and three-quarter turns.
     DocRect RotatedLocalRect() const;
     bool HasFocus() const { return m_bHasFocus; }

@@ -5,6 +5,7 @@
 #include "app/model/ComboSettingsDlg.h"
 #include "app/model/FillSettingsDlg.h"
 #include "app/model/FormulaSettingsDlg.h"
+#include "app/model/LegendSettingsDlg.h"
 #include "app/model/ObjSettPageList.h"
 #include "app/model/ObjectsSettingsDlg.h"
 #include "app/model/editors/CheckBox.h"
@@ -328,6 +329,67 @@ TEST_F(FieldEdit, CheckMarkAndChoicesThroughTheirPages) {
     moveUndo->Restore();
     EXPECT_EQ(combo->GetPosition(), QPoint(100, 600));
     EXPECT_EQ(combo->GetChoices(), QStringList{"a"});
+}
+
+TEST_F(FieldEdit, CaptionPageWithUndo) {
+    auto* a = AddTo<C_ICheckBox>(page, {100, 300}, {200, 200});
+    a->SetCaption("Old:");
+    a->SetCaptionPosition(0, 0);
+    C_ObjSettPageList list;
+    a->AddSettingsPages(list);
+    auto* legend = list.Find<C_LegendSettingsDlg>(IDD_LEGEND_SETTINGS);
+    ASSERT_TRUE(legend);
+    EXPECT_TRUE(legend->m_bCaption);
+    EXPECT_EQ(legend->m_strText, "Old:");
+    legend->m_strText = "New:";
+    legend->m_bTextChanged = true;
+    legend->m_nCaptionSide = 1;
+    legend->m_nCaptionAlign = 2;
+    legend->m_nRotation = 2; // 900
+    legend->m_bPlaceChanged = true;
+    std::unique_ptr<C_Backup> undo;
+    a->ApplySettings(list, &undo);
+    EXPECT_EQ(a->GetCaption(), "New:");
+    EXPECT_EQ(a->GetCaptionPosition(), D_POSITION(1, 2));
+    EXPECT_EQ(a->m_fpCaption.GetRotation(), 900);
+    ASSERT_TRUE(undo);
+    auto redo = undo->Restore();
+    EXPECT_EQ(a->GetCaption(), "Old:");
+    EXPECT_EQ(a->GetCaptionPosition(), D_POSITION(0, 0));
+    EXPECT_EQ(a->m_fpCaption.GetRotation(), 0);
+    redo->Restore();
+    EXPECT_EQ(a->GetCaption(), "New:");
+}
+
+TEST(FieldDefaults, CaptionAndCheckBoxRecords) {
+    BOXEDCOL_PARAMS caption;
+    caption.m_fpCaption.SetFaceAndSize("Arial", 35);
+    caption.m_posCaption = D_POSITION(2, 1);
+    QByteArray bytes;
+    WriteDefaults(bytes, caption);
+    EXPECT_EQ(bytes.size(), 31 + 5 + 8);
+    EXPECT_EQ(bytes.right(4), QByteArray("\x06\0\0\0", 4)); // side 2, place 1 << 2
+    BOXEDCOL_PARAMS back;
+    qsizetype offset = 0;
+    ASSERT_TRUE(ReadDefaults(bytes, offset, back));
+    EXPECT_EQ(offset, bytes.size());
+    EXPECT_EQ(back.m_posCaption, D_POSITION(2, 1));
+    EXPECT_EQ(back.m_fpCaption.GetSize(), 35);
+    offset = 0;
+    EXPECT_FALSE(ReadDefaults(QByteArrayView(bytes).first(bytes.size() - 1), offset, back));
+    EXPECT_EQ(offset, 0);
+
+    CHECK_PARAMS check;
+    check.m_bChecked = 0;
+    check.m_nMark = 4;
+    QByteArray cb;
+    WriteDefaults(cb, check);
+    EXPECT_EQ(cb, QByteArray("\0\x02\0\0\x04\0\0\0", 8));
+    CHECK_PARAMS cback;
+    offset = 0;
+    ASSERT_TRUE(ReadDefaults(cb, offset, cback));
+    EXPECT_EQ(cback.m_nMark, 4u);
+    EXPECT_EQ(cback.m_bChecked, 0);
 }
 
 } // namespace

@@ -129,14 +129,29 @@ TEST(MultilineEdit, EnterKey) {
 
 TEST(MultilineEdit, CaretStaysInsideAfterAPasteThatRunsPastTheEdge) {
     const int a = MonoAdvance(kSize);
-    Editor e(DocRect(0, 0, 20 + 3 * a + a / 2, 400), 0);
-    QGuiApplication::clipboard()->setText("abcdefgh");
-    e.edit->Paste();
-    EXPECT_EQ(e.edit->GetText(), "abcdefgh"); // no fit test on paste
-    e.edit->OnKeyDown(Qt::Key_End, {});
-    EXPECT_EQ(e.edit->GetCaret(), 3);
-    e.edit->OnKeyDown(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(e.edit->GetCaret(), 3);
+    const int h = Editor(DocRect(0, 0, 100, 100), 0).h();
+    // Three characters a line; the multi-line field has room for two and a half lines.
+    struct Case {
+        unsigned flags;
+        int height;
+        int end; // caret after End and after Ctrl+End
+    } cases[] = {
+        {0, 400, 3},                                              // past the right edge
+        {C_MultilineEdit::FLAG_MULTILINE, 20 + 2 * h + h / 2, 5}, // past the bottom: end of line 2
+    };
+    for (const auto& c : cases) {
+        Editor e(DocRect(0, 0, 20 + 3 * a + a / 2, c.height), c.flags);
+        QGuiApplication::clipboard()->setText("abcdefghij");
+        e.edit->Paste();
+        EXPECT_EQ(e.edit->GetText(), "abcdefghij"); // no fit test on paste
+        e.edit->OnKeyDown(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(e.edit->GetCaret(), c.end) << c.flags;
+        if (c.flags == 0) {
+            e.edit->SetCaret(0, +1, false);
+            e.edit->OnKeyDown(Qt::Key_End, {});
+            EXPECT_EQ(e.edit->GetCaret(), c.end);
+        }
+    }
 }
 
 // The caret of a position stands where its character is drawn, in every rotation, and a click

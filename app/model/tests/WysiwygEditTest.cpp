@@ -162,8 +162,11 @@ TEST_F(ThreeLines, Clipboard) {
 
     edit->SetCaret(4, +1, false);
     edit->SetCaret(7, +1, true);
-    edit->Copy();
+    ASSERT_TRUE(edit->ClaimsShortcut(Qt::Key_C, Qt::ControlModifier));
+    EXPECT_FALSE(edit->ClaimsShortcut(Qt::Key_C, {}));
+    edit->OnKeyDown(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), "def");
+    EXPECT_TRUE(host.window->passed.empty());
     edit->Cut();
     EXPECT_EQ(edit->GetText(), "abc\rgh\rij");
 
