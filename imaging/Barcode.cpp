@@ -577,27 +577,30 @@ int CKV_Barcode::Ean() {
     if (printing) {
         // The whole drawn extent must fit: for EAN-13 the first digit stands left of the bars,
         // which are shifted right by 8 modules from the centred position.
-        auto fits = [&](int mm) {
+        auto drawnFits = [&](int mm) {
             if (ean8)
-                return count * mm < m_W;
+                return count * mm <= m_W;
             const int left = (m_W - count * mm) / 2;
-            return count * mm + 8 < m_W && left >= 0 && left + 8 * mm + count * mm <= m_W;
+            return left >= 0 && left + 8 * mm + count * mm <= m_W;
         };
+        // The automatic choice prefers a module that leaves some room; when none does, the
+        // smallest is used as long as it fits at all.
+        auto roomy = [&](int mm) { return ean8 ? count * mm < m_W : count * mm + 8 < m_W && drawnFits(mm); };
         const int smallest = MinModule(), largest = MaxModule();
         if (m_moduleChoice > largest - smallest || m_moduleChoice < 0) {
             if (m_W < 1)
                 return 0;
-            m = 0;
-            for (int mm = largest; mm >= smallest && !m; --mm)
-                if (fits(mm))
+            m = smallest;
+            for (int mm = largest; mm >= smallest; --mm)
+                if (roomy(mm)) {
                     m = mm;
-            if (!m)
-                return 0;
+                    break;
+                }
         } else {
             m = smallest + m_moduleChoice;
-            if (!fits(m))
-                return 0;
         }
+        if (!drawnFits(m))
+            return 0;
     }
 
     int t = 0, g = 0, e = 0;
