@@ -785,3 +785,37 @@ TEST(BarcodeConformanceTest, EanBarsGuardsAndDigitBoxes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BarcodeConformanceTest, SubstitutedCharactersDrawAsTheirStandIns) {
+    // Code 39 draws a character outside its table as "$", Code 93 as "/"; Code 2/5 stops at the
+    // first character that is not a digit; EAN draws a missing check digit and keeps the text.
+    const struct {
+        int type;
+        const char* text;
+        const char* same;
+    } cases[] = {
+        {BT_CODE39, "AbC", "A$C"},
+        {BT_CODE93, "A#C", "A/C"},
+        {BT_CODE25_MATRIX, "12A4", "12"},
+        {BT_EAN8, "1234567", "12345670"},
+        {BT_EAN13, "400638133393", "4006381333931"},
+    };
+    for (const auto& c : cases) {
+        for (bool printer : {false, true}) {
+            CKV_Barcode code, same;
+            code.SetParams(c.text, c.type);
+            same.SetParams(c.same, c.type);
+            code.TextColor(128, 0);
+            same.TextColor(128, 0);
+            const Canvas drawn = Paint(code, 900, 120, printer);
+            EXPECT_EQ(drawn.image, Paint(same, 900, 120, printer).image)
+                << c.type << " " << c.text << (printer ? " printed" : "");
+            EXPECT_GT(BlackRun(drawn, 60, false).first, 5) << "not the placeholder";
+            EXPECT_STREQ(code.GetText(), c.text);
+        }
+    }
+}
+
+} // namespace
