@@ -784,10 +784,6 @@ TEST(BarcodeConformanceTest, EanBarsGuardsAndDigitBoxes) {
     }
 }
 
-} // namespace
-
-namespace {
-
 TEST(BarcodeConformanceTest, SubstitutedCharactersDrawAsTheirStandIns) {
     // Code 39 draws a character outside its table as "$", Code 93 as "/"; Code 2/5 stops at the
     // first character that is not a digit; EAN draws a missing check digit and keeps the text.
