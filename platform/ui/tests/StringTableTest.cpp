@@ -29,6 +29,7 @@ const NamedText kNamedTexts[] = {
     {108, "Trouble reading the tips file"},
     {111, "Pagewright 2.12 Velto"},
     {129, "\nFormulář\nFORM\nPagewright formulář (*.pww)\n.pww\nPW.Form\nPW Form"},
+    {142, "Volba velikosti formuláře"},
     {1007, "Vyplňovací, strana 100/100  "},
     {1010, "Vyplňovací"},
     {1012, "888.8, 888.8    "},
