@@ -1,6 +1,11 @@
 #include "app/model/FormFile.h"
 
 #include "app/model/FormDoc.h"
+#include "app/model/ICheckBox.h"
+#include "app/model/ICombo.h"
+#include "app/model/IFormatedText.h"
+#include "app/model/IMultiText.h"
+#include "app/model/ISingleText.h"
 #include "app/model/Item.h"
 #include "app/model/Item2DBarcode.h"
 #include "app/model/ItemBarcode.h"
@@ -70,4 +75,9 @@ void RegisterFormClasses(pw::ArchiveClassRegistry& r) {
     r.add("C_ItemPicture", 1, false, [] { return std::make_unique<C_ItemPicture>(); });
     r.add("C_ItemBarcode", 2, true, [] { return std::make_unique<C_ItemBarcode>(); });
     r.add("C_Item2DBarcode", 1, false, [] { return std::make_unique<C_Item2DBarcode>(); });
+    r.add("C_ICheckBox", 1, false, [] { return std::make_unique<C_ICheckBox>(); });
+    r.add("C_ISingleText", 1, false, [] { return std::make_unique<C_ISingleText>(); });
+    r.add("C_IMultiText", 1, false, [] { return std::make_unique<C_IMultiText>(); });
+    r.add("C_IFormatedText", 1, false, [] { return std::make_unique<C_IFormatedText>(); });
+    r.add("C_ICombo", 1, false, [] { return std::make_unique<C_ICombo>(); });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Backup.h"
+
 #include "formula/Formula.h"
+#include "platform/Archive.h"
 
 #include <QString>
 
@@ -8,12 +11,18 @@
 #include <vector>
 
 class C_DocumentSink;
+class C_Item;
+class C_ObjSettPageList;
+class FILL_SERVICES;
 
 // The field interface of every fill field: id, fill order, value type, the optional formula and
 // the recomputation state the document drives, and the hand-over of the id between forms. The
 // field classes derive from their object base and from this, and give the field's value.
 class C_ItemColumn {
 public:
+    class formula_backup;
+    class objsett_backup;
+
     C_ItemColumn();
     // A copy keeps id, order, value type and formula text (parsed afresh) but has no observer and
     // no dependents; a page registers it anew.
@@ -37,8 +46,41 @@ public:
     bool HasFormula() const { return m_pFormula != nullptr; }
     CKV_Formula* GetFormulaObject() const { return m_pFormula.get(); }
     bool IsFormulaReady() const { return !m_pFormula || m_pFormula->IsReady(); }
+    // The engine's answer to the formula text last given (0: it parsed).
+    int GetFormulaParseError() const { return m_nParseError; }
+    // The text given last, whether or not it parsed; empty when the field has no formula.
+    void GetFormula(QString* out) const { *out = m_pFormula ? m_strFormula : QString(); }
     // The field's value for the formula engine.
     virtual void GetValue(_1stck* out) const = 0;
+
+    const QString& GetCaption() const { return m_strCaption; }
+    virtual void SetCaption(const QString& text) { m_strCaption = text; }
+
+    // The field level of the stored record: version 2, locked, caption, formula, id, value type,
+    // order. Files whose class levels carry no version words have no order either.
+    virtual void Serialize(pw::Archive& ar);
+
+    // Printing brackets the drawing of the value with these.
+    virtual void BeginValueOutput() { m_bNeedsRecompute = true; }
+    virtual void EndValueOutput() {}
+    // Fill mode. byMouse: a click chose the field (not Tab or a command). False keeps the field
+    // from becoming the active one.
+    virtual bool BeginEdit(FILL_SERVICES* services, bool byMouse);
+    // The value was taken from the editor: the document recomputes what depends on it. False
+    // keeps the field active.
+    virtual bool EndEdit();
+    // A field with a formula is computed, never typed into.
+    bool IsEditable() const { return !m_pFormula && !m_bLocked; }
+    virtual void Copy() {}
+    virtual void Cut() {}
+    virtual void Paste() {}
+
+    // The formula page (formula text, id, value type) and the lock of the general page.
+    virtual void AddSettingsPages(C_ObjSettPageList& list);
+    virtual void ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out);
+
+    // The object this field part belongs to.
+    C_Item* GetItem();
 
     // Releases the id in the old observer and settles it in the new one: kept when free there,
     // otherwise the lowest free id. Detached, the field remembers its id, so that a field taken off
@@ -57,7 +99,7 @@ public:
 
     // Computes the formula when the field is marked; a field reached again while it computes keeps
     // its previous result. table answers the formula's questions about other fields.
-    void Compute(C_ComputeFormula* table, long level);
+    virtual void Compute(C_ComputeFormula* table, long level);
 
 protected:
     // Readers of stored records set the id the file carries; the page settles it.
@@ -77,4 +119,34 @@ private:
     int m_nOrder = -1;
     bool m_bNeedsRecompute = false;
     bool m_bComputing = false;
+    QString m_strCaption = QStringLiteral("Nadpis:");
+    int m_nParseError = 0;
+};
+
+// The formula text of a field (not its value type).
+class C_ItemColumn::formula_backup : public C_Backup {
+public:
+    formula_backup(C_ItemColumn* field, std::unique_ptr<C_Backup> next)
+        : C_Backup(std::move(next)), m_pField(field), m_strFormula(field->GetFormulaText()) {}
+    C_Item* GetItem() const override { return m_pField->GetItem(); }
+    std::unique_ptr<C_Backup> Restore() override;
+
+private:
+    C_ItemColumn* m_pField;
+    QString m_strFormula;
+};
+
+// The lock and the caption of a field.
+class C_ItemColumn::objsett_backup : public C_Backup {
+public:
+    objsett_backup(C_ItemColumn* field, std::unique_ptr<C_Backup> next)
+        : C_Backup(std::move(next)), m_pField(field), m_bLocked(field->IsLocked()),
+          m_strCaption(field->GetCaption()) {}
+    C_Item* GetItem() const override { return m_pField->GetItem(); }
+    std::unique_ptr<C_Backup> Restore() override;
+
+private:
+    C_ItemColumn* m_pField;
+    bool m_bLocked;
+    QString m_strCaption;
 };

@@ -1,5 +1,8 @@
 #include "app/model/ItemDefaults.h"
 
+#include "app/model/ICheckBox.h"
+#include "app/model/ITextColumn.h"
+
 #include "platform/Registry.h"
 
 #include <QtEndian>
@@ -179,9 +182,9 @@ C_ItemDefaults<FORMATED_DEFAULTS>& FormatedTextDefaults() {
 }
 
 std::vector<C_ItemDefaultsBase*> AllItemDefaults() {
-    // The field records (caption, check box, text field) join this list where they are defined.
-    return {&FillDefaults(), &LineDefaults(),    &BoxDefaults(),
-            &TextDefaults(), &BarcodeDefaults(), &FormatedTextDefaults()};
+    return {&BoxedColumnDefaults(), &CheckBoxDefaults(),   &FillDefaults(),
+            &LineDefaults(),        &BoxDefaults(),        &TextDefaults(),
+            &BarcodeDefaults(),     &TextColumnDefaults(), &FormatedTextDefaults()};
 }
 
 void LoadItemDefaults(const pw::Registry& registry) {

@@ -1,0 +1,274 @@
+#include "FieldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class FieldFile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterFormClasses(); }
+};
+
+// One page with a field of every kind, each with attributes away from the defaults.
+void BuildEveryKind(C_FormDoc& doc) {
+    doc.SetPageSizeRaw(2100, 2970);
+    C_Page* page = doc.AppendPage();
+
+    auto* check = AddTo<C_ICheckBox>(page, {100, 300}, {160, 240});
+    check->m_bChecked = 0;
+    check->m_nMark = 3;
+    check->SetCaption(QString::fromUtf8("Souhlasím"));
+    check->SetCaptionPosition(2, 1);
+    check->SetLocked(true);
+
+    auto* single = AddTo<C_ISingleText>(page, {100, 500}, {900, 420});
+    single->SetText(QString::fromUtf8("Žluťoučký kůň"));
+    single->SetValueType(VT_INT);
+    FONT_PARAMS f = *single->GetTextParams();
+    f.SetFaceAndSize("Courier New", 55);
+    f.SetRotation(900);
+    single->SetTextParams(f);
+
+    auto* multi = AddTo<C_IMultiText>(page, {100, 900}, {900, 600});
+    multi->SetText(QString("line one") + QChar(13) + "line two");
+    multi->SetCaptionPosition(3, 3);
+
+    auto* formatted = AddTo<C_IFormatedText>(page, {100, 1100}, {900, 1000});
+    formatted->SetCells(4, 12);
+    formatted->SetFormula("#2+1");
+
+    auto* combo = AddTo<C_ICombo>(page, {100, 1300}, {900, 1200});
+    combo->AddChoice("jedna");
+    combo->AddChoice(QString::fromUtf8("dvě"));
+    combo->SetText("jedna");
+}
+
+TEST_F(FieldFile, EveryKindWritesReadsAndWritesTheSameBytes) {
+    C_FormDoc doc;
+    BuildEveryKind(doc);
+    const QByteArray first = WriteDoc(doc);
+
+    C_FormDoc back;
+    ASSERT_TRUE(ReadDoc(back, first));
+    ASSERT_EQ(back.GetPageCount(), 1);
+    C_Page* page = back.GetPageAt(0);
+    ASSERT_EQ(page->GetItemCount(), 5);
+    EXPECT_EQ(WriteDoc(back).toHex(' '), first.toHex(' '));
+
+    auto* check = dynamic_cast<C_ICheckBox*>(page->GetItemAt(0));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->m_bChecked, 0);
+    EXPECT_EQ(check->m_nMark, 3u);
+    EXPECT_TRUE(check->IsLocked());
+    EXPECT_EQ(check->GetCaption(), QString::fromUtf8("Souhlasím"));
+    EXPECT_EQ(check->GetCaptionPosition(), D_POSITION(2, 1));
+
+    auto* single = dynamic_cast<C_ISingleText*>(page->GetItemAt(1));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->GetText(), QString::fromUtf8("Žluťoučký kůň"));
+    EXPECT_EQ(single->GetValueType(), unsigned(VT_INT));
+    EXPECT_EQ(single->GetTextParams()->GetFace(), "Courier New");
+    EXPECT_EQ(single->GetTextParams()->GetRotation(), 900);
+    EXPECT_GT(single->GetDescent(), 0); // measured again after reading
+
+    auto* formatted = dynamic_cast<C_IFormatedText*>(page->GetItemAt(3));
+    ASSERT_TRUE(formatted);
+    EXPECT_EQ(formatted->GetCellCount(), 12);
+    EXPECT_EQ(formatted->GetMask()[10], ' ');
+    EXPECT_EQ(formatted->GetSeparators()[11], 4);
+    EXPECT_TRUE(formatted->HasFormula());
+    EXPECT_EQ(formatted->GetFormulaText(), "#2+1");
+
+    auto* combo = dynamic_cast<C_ICombo*>(page->GetItemAt(4));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->GetChoices(), QStringList({"jedna", QString::fromUtf8("dvě")}));
+    // Ids and orders are those the first form gave.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(page->GetItemAt(i)->GetColumn()->GetFieldId(),
+                  doc.GetPageAt(0)->GetItemAt(i)->GetColumn()->GetFieldId());
+        EXPECT_EQ(page->GetItemAt(i)->GetColumn()->GetOrder(),
+                  doc.GetPageAt(0)->GetItemAt(i)->GetColumn()->GetOrder());
+    }
+}
+
+TEST_F(FieldFile, CheckBoxRecordLayout) {
+    C_FormDoc doc;
+    doc.SetPageSizeRaw(2100, 2970);
+    C_Page* page = doc.AppendPage();
+    auto* check = AddTo<C_ICheckBox>(page, {100, 300}, {500, 200});
+    static_cast<LINE_PARAMS&>(*check) = LINE_PARAMS();
+    check->m_nWidth = 2;
+    static_cast<FILL_PARAMS&>(*check) = FILL_PARAMS();
+    static_cast<BOX_PARAMS&>(*check) = BOX_PARAMS();
+    check->m_fpCaption = FONT_PARAMS("Arial");
+    check->m_fpCaption.SetFaceAndSize("Arial", 40);
+    check->SetCaptionPosition(0, 2);
+    check->SetCaption("A:");
+    check->m_nMark = 4;
+    const unsigned id = check->GetFieldId();
+    const int order = check->GetOrder();
+    ASSERT_NE(id, 0u);
+
+    FieldBytes expected;
+    expected.onePage(3, 1).classRecord("C_ICheckBox", 1);
+    expected.fieldLevels(true, KIND_CHECKBOX, "A:", "", id, VT_STRING, order);
+    expected.byte(1).byte(2).dword(4).marker();
+    expected.endPage();
+    EXPECT_EQ(WriteDoc(doc).toHex(' '), expected.b.toHex(' '));
+}
+
+TEST_F(FieldFile, VersionTwoRecordsCarryNoVersionWordsAndNoOrder) {
+    FieldBytes file;
+    file.onePage(2, 2).classRecord("C_ISingleText", 1);
+    file.fieldLevels(false, KIND_SINGLETEXT, "Jmeno:", "", 7, VT_STRING, 0);
+    file.font("Times New Roman", 50).str("Nov\xE1k").marker();
+    file.classRecord("C_ICheckBox", 1);
+    file.fieldLevels(false, KIND_CHECKBOX, "", "", 7, VT_STRING, 0); // the same id: renumbered
+    file.byte(0).byte(2).dword(1).marker();
+    file.endPage();
+
+    C_FormDoc doc;
+    ASSERT_TRUE(ReadDoc(doc, file.b));
+    C_Page* page = doc.GetPageAt(0);
+    ASSERT_EQ(page->GetItemCount(), 2);
+    auto* single = dynamic_cast<C_ISingleText*>(page->GetItemAt(0));
+    auto* check = dynamic_cast<C_ICheckBox*>(page->GetItemAt(1));
+    ASSERT_TRUE(single && check);
+    EXPECT_EQ(single->GetText(), QString::fromUtf8("Novák")); // Windows-1250 in the file
+    EXPECT_EQ(single->GetTextParams()->GetFace(), "Times New Roman");
+    EXPECT_EQ(single->GetFieldId(), 7u);
+    EXPECT_NE(check->GetFieldId(), 7u);
+    EXPECT_EQ(check->m_bChecked, 0);
+    EXPECT_EQ(check->m_nMark, 1u);
+    EXPECT_EQ(check->GetCaptionPosition(), D_POSITION(0, 2));
+}
+
+// The formatted level after the text-field record of a v3 file.
+FieldBytes FormattedRecord(int count, quint32 maskLength, const QByteArray& mask,
+                           const QList<int>& separators) {
+    FieldBytes r;
+    r.classRecord("C_IFormatedText", 1);
+    r.fieldLevels(true, KIND_FORMATEDTEXT, "", "", 3, VT_STRING, -1);
+    r.dword(1).font("Arial", 40, 6).str("");
+    r.word(count).dword(1).dword(maskLength);
+    r.b.append(mask);
+    for (int s : separators)
+        r.word(s);
+    r.marker();
+    return r;
+}
+
+TEST_F(FieldFile, FormattedMaskAndSeparatorsAsStored) {
+    FieldBytes file;
+    file.onePage(3, 1);
+    // A short mask: the cells behind it are input cells. Separator words keep their low byte.
+    file.b.append(FormattedRecord(4, 3, QByteArray("\0\0/", 3), {1, 0xFF09, 3, 4}).b);
+    file.endPage();
+    C_FormDoc doc;
+    ASSERT_TRUE(ReadDoc(doc, file.b));
+    auto* f = dynamic_cast<C_IFormatedText*>(doc.GetPageAt(0)->GetItemAt(0));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetCellCount(), 4);
+    EXPECT_EQ(f->GetMask()[2], '/');
+    EXPECT_EQ(f->GetMask()[3], 0);
+    EXPECT_EQ(f->GetSeparators()[1], 9);
+    EXPECT_EQ(f->MaskLiterals(), QString(QChar(0)) + QChar(0) + "/" + QChar(0));
+
+    // Written back: the mask has the cell count's length, and a separator byte of 128 or more is
+    // sign-extended into its word.
+    f->SetCells(0xC8, 4);
+    FieldBytes tail;
+    tail.word(4)
+        .dword(1)
+        .dword(4)
+        .byte(0)
+        .byte(0)
+        .byte('/')
+        .byte(0)
+        .word(0xFFC8)
+        .word(0xFFC8)
+        .word(0xFFC8)
+        .word(0xFFC8);
+    tail.marker();
+    EXPECT_TRUE(WriteDoc(doc).contains(tail.b));
+}
+
+TEST_F(FieldFile, DamagedFormattedRecordsAreSkipped) {
+    const QByteArray mask(255, 'x');
+    const QList<int> seps(255, 1);
+    struct Case {
+        const char* what;
+        int count;
+        quint32 length;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"full tables", 255, 255, true},
+        {"mask longer than the tables", 10, 256, false},
+        {"count beyond the tables", 256, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldBytes file;
+        file.onePage(3, 2);
+        file.b.append(FormattedRecord(c.count, c.length, mask.left(int(std::min<quint32>(c.length, 255))),
+                                      seps.mid(0, std::min(c.count, 255)))
+                          .b);
+        // A second object of the same class: document 1, page class 2, page 3, field class 4.
+        file.word(0x8000 | 4);
+        file.b.append(FormattedRecord(2, 2, QByteArray("ab"), {1, 1}).b.mid(6 + 15));
+        file.endPage();
+        C_FormDoc doc;
+        ASSERT_TRUE(ReadDoc(doc, file.b));
+        ASSERT_EQ(doc.GetPageAt(0)->GetItemCount(), c.kept ? 2 : 1);
+        auto* last =
+            dynamic_cast<C_IFormatedText*>(doc.GetPageAt(0)->GetItemAt(doc.GetPageAt(0)->GetItemCount() - 1));
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->GetCellCount(), 2);
+        EXPECT_EQ(last->GetMask()[1], 'b');
+    }
+}
+
+TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
+    C_FormDoc doc;
+    BuildEveryKind(doc);
+    const QByteArray good = WriteDoc(doc);
+    std::mt19937 rng(20261218);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bad = good;
+        const int edits = 1 + int(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(rng() % quint32(bad.size()));
+            switch (rng() % 3) {
+            case 0:
+                bad[at] = char(rng());
+                break;
+            case 1:
+                bad[at] = char(0xFF); // long lengths and counts
+                break;
+            default:
+                bad.truncate(at);
+            }
+            if (bad.isEmpty())
+                break;
+        }
+        C_FormDoc back;
+        if (ReadDoc(back, bad)) {
+            // Whatever was read can be drawn and written again.
+            QImage image(200, 280, QImage::Format_RGB32);
+            pw::Dc dc(&image);
+            dc.setPageMapping(100, {0, 0});
+            for (int i = 0; i < back.GetPageAt(0)->GetItemCount(); ++i) {
+                C_Item* item = back.GetPageAt(0)->GetItemAt(i);
+                item->Draw(&dc);
+                item->DrawValue(&dc);
+                (void)item->GetBoundRect();
+            }
+            (void)WriteDoc(back);
+        }
+    }
+}
+
+} // namespace
