@@ -2,6 +2,7 @@
 
 #include "app/model/AnsiText.h"
 #include "app/model/FormDoc.h"
+#include "app/model/ITextColumn.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/Page.h"
@@ -39,10 +40,17 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
                     ++count;
                     if (field->HasFormula())
                         continue;
-                    field->GetValue(&value);
-                    if (value.text.isEmpty())
+                    // The text as it is held; a field without a text of its own gives its value's.
+                    QString text;
+                    if (auto* textField = dynamic_cast<C_ITextColumn*>(item.get())) {
+                        text = textField->GetText();
+                    } else {
+                        field->GetValue(&value);
+                        text = value.text;
+                    }
+                    if (text.isEmpty())
                         continue;
-                    lines += QByteArray::number(field->GetFieldId()) + '=' + ToAnsiText(value.text) + "\r\n";
+                    lines += QByteArray::number(field->GetFieldId()) + '=' + ToAnsiText(text) + "\r\n";
                 } else if (kind == KIND_CHECKBOX) {
                     ++count;
                     field->GetValue(&value);
