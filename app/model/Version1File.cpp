@@ -139,16 +139,16 @@ int StyleBits(const FONT_PARAMS& f) {
     return (f.IsBold() ? 1 : 0) | (f.IsItalic() ? 2 : 0) | (f.IsUnderline() ? 4 : 0);
 }
 
-std::optional<V1Record> RecordOf(C_Item* item) {
+std::optional<V1Record> RecordOf(C_Item* item, bool* lossy) {
     V1Record r;
-    auto fromFont = [&r](const FONT_PARAMS& f) {
+    auto fromFont = [&r, lossy](const FONT_PARAMS& f) {
         r.size = f.GetSize();
         r.style = StyleBits(f);
-        r.face = ToAnsiText(f.GetFace());
+        r.face = ToAnsiText(f.GetFace(), lossy);
     };
-    auto fromField = [&r](C_IBoxedColumn* field) {
+    auto fromField = [&r, lossy](C_IBoxedColumn* field) {
         r.caption = CaptionByte(field->GetCaptionPosition().GetSide());
-        r.captionText = ToAnsiText(field->GetCaption());
+        r.captionText = ToAnsiText(field->GetCaption(), lossy);
         const int order = field->GetOrder();
         r.order = order < 0 ? 0xFFFF : order;
     };
@@ -157,7 +157,7 @@ std::optional<V1Record> RecordOf(C_Item* item) {
         auto* text = static_cast<C_ItemText*>(item);
         r.type = V1_TEXT;
         fromFont(text->GetFontParams());
-        r.text = ToAnsiText(text->GetText());
+        r.text = ToAnsiText(text->GetText(), lossy);
         break;
     }
     case KIND_SINGLETEXT:
@@ -168,7 +168,7 @@ std::optional<V1Record> RecordOf(C_Item* item) {
             return std::nullopt;
         fromFont(*field->GetTextParams());
         fromField(field);
-        const QByteArray text = ToAnsiText(field->GetText());
+        const QByteArray text = ToAnsiText(field->GetText(), lossy);
         if (item->GetKind() == KIND_FORMATEDTEXT) {
             r.type = V1_FORMATED;
             r.alignment = static_cast<C_IFormatedText*>(field)->GetCellCount() & 0xFF;
@@ -351,9 +351,11 @@ unsigned CountV1Objects(const C_FormDoc& doc) {
 V1_EXPORT_RESULT ExportV1(const C_FormDoc& doc, QIODevice* device, const QString& description) {
     if (doc.GetPageCount() > kMaxPages)
         return V1_TOO_MANY_PAGES;
+    // A character the format cannot hold refuses the export rather than being written as '?'.
+    bool lossy = false;
     Writer w;
     w.bytes(QByteArrayView(kMagic, 4));
-    const QByteArray d = ToAnsiText(description);
+    const QByteArray d = ToAnsiText(description, &lossy);
     w.u16(d.size() + 1);
     w.bytes(d);
     w.u8(0);
@@ -366,7 +368,7 @@ V1_EXPORT_RESULT ExportV1(const C_FormDoc& doc, QIODevice* device, const QString
     int index = 0;
     for (const auto& page : doc.GetPages()) {
         for (const auto& item : page->GetItemList()) {
-            std::optional<V1Record> r = RecordOf(item.get());
+            std::optional<V1Record> r = RecordOf(item.get(), &lossy);
             if (!r)
                 continue;
             r->page = index;
@@ -376,6 +378,8 @@ V1_EXPORT_RESULT ExportV1(const C_FormDoc& doc, QIODevice* device, const QString
     }
     w.u8(index - 1);
     w.zeros(kTrailerBytes);
+    if (lossy)
+        return V1_TEXT_NOT_ENCODABLE;
     if (w.tooLarge())
         return V1_VALUE_TOO_LARGE;
     if (device->write(w.data()) != w.data().size())

@@ -12,9 +12,10 @@ class QIODevice;
 // What an export answers.
 enum V1_EXPORT_RESULT {
     V1_EXPORTED = 0,
-    V1_TOO_MANY_PAGES = 1,  // the format counts pages in one byte: at most 255
-    V1_VALUE_TOO_LARGE = 2, // a coordinate, page size or text length does not fit its 16 bits
-    V1_WRITE_FAILED = 3,    // the file could not be created or written; the old file is as it was
+    V1_TOO_MANY_PAGES = 1,     // the format counts pages in one byte: at most 255
+    V1_VALUE_TOO_LARGE = 2,    // a coordinate, page size or text length does not fit its 16 bits
+    V1_WRITE_FAILED = 3,       // the file could not be created or written; the old file is as it was
+    V1_TEXT_NOT_ENCODABLE = 4, // a text holds a character Windows-1250 has no byte for
 };
 
 // The objects an export writes: text objects and the four field kinds (kind 4 and 20 to 24).

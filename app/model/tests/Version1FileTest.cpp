@@ -255,6 +255,20 @@ TEST_F(Version1, ExportRefusesWhatTheFormatCannotHold) {
     huge.AppendPage();
     Export(huge, V1_VALUE_TOO_LARGE);
 
+    // A text the format's code page cannot hold is refused, never written with '?' in it.
+    C_FormDoc plain;
+    plain.AppendPage();
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_EQ(ExportV1(plain, &buffer, QString::fromUtf8("Faktura 日本")), V1_TEXT_NOT_ENCODABLE);
+    EXPECT_TRUE(buffer.data().isEmpty());
+    auto field = std::make_unique<C_ISingleText>();
+    field->SetPoints({100, 100}, {900, 160});
+    field->SetText(QString::fromUtf8("Ωmega"));
+    plain.GetPageAt(0)->AddItem(std::move(field));
+    EXPECT_EQ(ExportV1(plain, &buffer, "x"), V1_TEXT_NOT_ENCODABLE);
+    EXPECT_TRUE(buffer.data().isEmpty());
+
     // Through a file: a refused export leaves the old file as it was.
     QTemporaryDir dir;
     const QString path = dir.filePath("old.pww");
