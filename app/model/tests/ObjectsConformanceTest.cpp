@@ -608,6 +608,14 @@ TEST_F(ObjectsConformance, SymbolTextTakesEveryTextFieldKind) {
     symbol.AddSettingsPages(pages);
     ASSERT_EQ(pages.GetCount(), 1);
     EXPECT_EQ(pages.GetAt(0)->GetIDD(), unsigned(IDD_OBJECTS_SETTINGS));
+
+    // A copy carries the symbol.
+    ASSERT_TRUE(symbol.EncodeSymbol("F;0  \r\n"));
+    std::unique_ptr<C_Item> copy = symbol.Clone();
+    auto* c = dynamic_cast<C_Item2DBarcode*>(copy.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetPicture().GetWidth(), symbol.GetPicture().GetWidth());
+    EXPECT_TRUE(c->NeedsRendering());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -814,6 +822,9 @@ TEST_F(ObjectsConformance, BarcodePageListsAndBackground) {
     page.m_nResolution = 1;
     page.m_nModuleWidth = 2;
     page.InitLists();
+    EXPECT_EQ(page.m_lstTypes,
+              QStringList({"EAN 8", "Code 2/5 Industrial", "Code 2/5 IATA", "Code 2/5 Matrix",
+                           "Code 2/5 Datalogic", "Code 2/5 Invert", "Code 39", "Code 93", "EAN 13"}));
     EXPECT_EQ(page.m_lstResolutions, QStringList({"200", "300", "400", "600", "1200"}));
     EXPECT_EQ(page.m_lstModuleWidths, QStringList({"( 3 )", "  4", "  5", "  6", "  7", " auto"}));
     EXPECT_EQ(page.GetBarcode().GetPointsPerLine(), 2);
