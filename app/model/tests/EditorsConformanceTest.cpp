@@ -568,6 +568,29 @@ TEST(CombRules, ClicksSkipLiterals) {
         }
 }
 
+// A field read from a damaged file may be as wide as the coordinates go: the cells still lie in
+// order inside it.
+TEST(CombRules, CellsOfAHugeField) {
+    const int width = 2000000000;
+    const DocRect field(0, 0, width, 3000);
+    C_FormatedEdit edit(nullptr, &field, 0);
+    FONT_PARAMS p;
+    p.SetAlignment(0);
+    edit.SetFontParams(&p);
+    edit.SetText("0123456789");
+    edit.SetMask(QByteArray(10, char(C_FormatedEdit::SEP_FULL)), QString(10, QChar(0)), 10);
+    pw::Dc measuring(600, 600, QSize(100, 100));
+    edit.DrawValue(&measuring);
+    for (int i = 0; i < 10; ++i) {
+        const int cellLeft = i * (width / 10);
+        EXPECT_GT(edit.GetPosition(i).x(), cellLeft) << i;
+        EXPECT_LT(edit.GetPosition(i).x(), cellLeft + width / 10) << i;
+    }
+    EXPECT_EQ(edit.GetPosition(10).x(), width - 7);
+    // The separators of such a comb: drawn without arithmetic faults.
+    C_FormatedEdit::DrawCellLines(&measuring, QRect(0, 0, width, 3000), 10, QByteArray(10, char(1)));
+}
+
 // Boundaries at rect.left + i * W / n, truncated; the middle quarter of an odd height.
 TEST(CombRules, SeparatorPlacesWithUnevenWidths) {
     QImage image(1200, 500, QImage::Format_RGB32);
