@@ -29,6 +29,8 @@ QByteArray toCp1250(const QString& text, bool* ok = nullptr, QList<qsizetype>* u
 
 // The byte value of a character as the original program compared and counted characters:
 // its Windows-1250 byte, or -1 when it has none.
-inline int cp1250Value(QChar c) { return cp1250FromChar(c); }
+inline int cp1250Value(QChar c) {
+    return cp1250FromChar(c);
+}
 
 } // namespace pw

@@ -35,6 +35,7 @@ bool C_IColumnWHelper::BeginEdit(FILL_SERVICES* services, bool byMouse) {
     if (!C_ItemColumn::BeginEdit(services, byMouse) || !services)
         return false;
     m_pServices = services;
+    DropStaleEditor();
     pw::Dc* dc = services->GetDC();
     if (!m_pEditor) {
         DocRect rect;
@@ -118,15 +119,19 @@ void C_IColumnWHelper::DestroyEditor() {
     m_pEditor.reset();
 }
 
+void C_IColumnWHelper::DropStaleEditor() {
+    // The editor lays the value out for the rectangle it was made for: a field moved or resized
+    // since then gets a new one.
+    if (!m_pEditor || IsEditorShown())
+        return;
+    DocRect rect;
+    GetEditRect(&rect);
+    if (!(m_pEditor->GetFieldRect() == rect))
+        DestroyEditor();
+}
+
 C_FillHelperControl* C_IColumnWHelper::EnsureEditor(pw::Dc* dc) {
-    if (m_pEditor && !IsEditorShown()) {
-        // The editor lays the value out for the rectangle it was made for: a field moved or
-        // resized since then gets a new one.
-        DocRect rect;
-        GetEditRect(&rect);
-        if (!(m_pEditor->GetFieldRect() == rect))
-            DestroyEditor();
-    }
+    DropStaleEditor();
     if (!m_pEditor) {
         DocRect rect;
         GetEditRect(&rect);

@@ -55,6 +55,8 @@ protected:
     std::unique_ptr<C_FillHelperControl> m_pEditor;
 
 private:
+    void DropStaleEditor();
+
     FILL_SERVICES* m_pServices = nullptr;
     int m_nOutputCount = 0;
 };

@@ -205,8 +205,11 @@ void C_ITextColumn::InitEditor() {
 
 void C_ITextColumn::SetTextParams(const FONT_PARAMS& params) {
     m_fpText = params;
-    if (m_pEditor)
+    if (m_pEditor) {
         m_pEditor->SetFontParams(&m_fpText);
+        if (EditorWindow* window = m_pEditor->GetWindow())
+            window->Invalidate();
+    }
 }
 
 void C_ITextColumn::SetText(const QString& text) {

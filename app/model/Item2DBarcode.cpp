@@ -1,11 +1,11 @@
 #include "app/model/Item2DBarcode.h"
 
+#include "app/model/AnsiText.h"
 #include "app/model/FormDoc.h"
+#include "app/model/ITextColumn.h"
 #include "app/model/ItemBackup.h"
 #include "app/model/ItemColumn.h"
 #include "app/model/Page.h"
-
-#include "platform/Cp1250.h"
 
 #include <zint.h>
 
@@ -21,17 +21,6 @@ namespace {
 bool IsTextFieldKind(std::uint8_t kind) {
     return kind == KIND_SINGLETEXT || kind == KIND_MULTITEXT || kind == KIND_FORMATEDTEXT ||
            kind == KIND_COMBO;
-}
-
-QByteArray Ansi(const QString& text) {
-    // Characters Windows-1250 lacks become '?' rather than dropping the line.
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const int b = pw::cp1250FromChar(c);
-        out.append(b < 0 ? '?' : char(b));
-    }
-    return out;
 }
 
 } // namespace
@@ -51,10 +40,17 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
                     ++count;
                     if (field->HasFormula())
                         continue;
-                    field->GetValue(&value);
-                    if (value.text.isEmpty())
+                    // The text as it is held; a field without a text of its own gives its value's.
+                    QString text;
+                    if (auto* textField = dynamic_cast<C_ITextColumn*>(item.get())) {
+                        text = textField->GetText();
+                    } else {
+                        field->GetValue(&value);
+                        text = value.text;
+                    }
+                    if (text.isEmpty())
                         continue;
-                    lines += QByteArray::number(field->GetFieldId()) + '=' + Ansi(value.text) + "\r\n";
+                    lines += QByteArray::number(field->GetFieldId()) + '=' + ToAnsiText(text) + "\r\n";
                 } else if (kind == KIND_CHECKBOX) {
                     ++count;
                     field->GetValue(&value);
@@ -65,7 +61,7 @@ QByteArray C_Item2DBarcode::BuildFieldText(const C_FormDoc* doc, const QString& 
         }
     }
     // The count stands left-aligned in three characters; a larger one simply takes more.
-    QByteArray header = Ansi(windowText) + ';' + QByteArray::number(count).leftJustified(3, ' ');
+    QByteArray header = ToAnsiText(windowText) + ';' + QByteArray::number(count).leftJustified(3, ' ');
     return header + "\r\n" + lines;
 }
 

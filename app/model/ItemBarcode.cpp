@@ -143,21 +143,22 @@ void C_ItemBarcode::AddSettingsPages(C_ObjSettPageList& list) {
 }
 
 void C_ItemBarcode::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) {
-    std::unique_ptr<C_Backup> parent;
-    C_Item::ApplySettings(list, out ? &parent : nullptr);
-    std::unique_ptr<C_Backup> own;
     auto* page = list.Find<C_BarcodeSettingsDlg>(IDD_BARCODE_SETTINGS);
     // A page that did not judge its settings good (never shown, or showing an error) changes
     // nothing.
-    if (page && page->m_bValid) {
+    const bool take = page && page->m_bValid;
+    // The whole-object record is taken before the general page moves the object, so that undo
+    // puts the position back too.
+    std::unique_ptr<C_Backup> own = out && take ? CreateBackup() : nullptr;
+    std::unique_ptr<C_Backup> parent;
+    C_Item::ApplySettings(list, out ? &parent : nullptr);
+    if (take) {
         QString name = m_pCode->GetName();
         QByteArray text = m_pCode->GetText();
         COLORREF bars = m_pCode->GetBarColor();
         COLORREF back = m_pCode->GetBGColor();
         bool transparent = m_pCode->IsTransparent();
         bool showText = m_pCode->IsTextShown();
-        if (out)
-            own = CreateBackup();
         if (page->m_bTypeChanged)
             name = page->m_strType;
         if (page->m_bTextChanged) {

@@ -5,22 +5,21 @@
 
 #include "platform/Registry.h"
 
-#include <QtEndian>
-
-#include <cstring>
+#include "imaging/detail/ByteOrder.h"
 
 bool ShowInvisibleLines = false;
 
 namespace {
 
-void PutDword(QByteArray& out, std::uint32_t v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
+using kvconv::detail::Put32;
+using kvconv::detail::PutDouble;
+
+const unsigned char* At(QByteArrayView data, qsizetype at) {
+    return reinterpret_cast<const unsigned char*>(data.data()) + at;
 }
 
 std::uint32_t DwordAt(QByteArrayView data, qsizetype at) {
-    return qFromLittleEndian<std::uint32_t>(data.data() + at);
+    return kvconv::detail::Le32(At(data, at));
 }
 
 // True when n bytes remain behind offset.
@@ -31,10 +30,10 @@ bool Fits(QByteArrayView data, qsizetype offset, qsizetype n) {
 } // namespace
 
 void WriteDefaults(QByteArray& out, const LINE_PARAMS& p) {
-    PutDword(out, 0);
-    PutDword(out, p.m_crLine);
-    PutDword(out, std::uint32_t(p.m_nWidth));
-    PutDword(out, std::uint32_t(p.m_nStyle));
+    Put32(out, 0);
+    Put32(out, p.m_crLine);
+    Put32(out, std::uint32_t(p.m_nWidth));
+    Put32(out, std::uint32_t(p.m_nStyle));
 }
 
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, LINE_PARAMS& p) {
@@ -48,11 +47,11 @@ bool ReadDefaults(QByteArrayView data, qsizetype& offset, LINE_PARAMS& p) {
 }
 
 void WriteDefaults(QByteArray& out, const FILL_PARAMS& p) {
-    PutDword(out, 0);
-    PutDword(out, p.m_crFill);
-    PutDword(out, std::uint32_t(p.m_nHatch));
-    PutDword(out, std::uint32_t(p.m_bFilled));
-    PutDword(out, std::uint32_t(p.m_bHatched));
+    Put32(out, 0);
+    Put32(out, p.m_crFill);
+    Put32(out, std::uint32_t(p.m_nHatch));
+    Put32(out, std::uint32_t(p.m_bFilled));
+    Put32(out, std::uint32_t(p.m_bHatched));
 }
 
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, FILL_PARAMS& p) {
@@ -67,11 +66,11 @@ bool ReadDefaults(QByteArrayView data, qsizetype& offset, FILL_PARAMS& p) {
 }
 
 void WriteDefaults(QByteArray& out, const BOX_PARAMS& p) {
-    PutDword(out, 0);
-    PutDword(out, std::uint32_t(p.m_bRounded));
-    PutDword(out, std::uint32_t(p.m_sizeCorner.width()));
-    PutDword(out, std::uint32_t(p.m_sizeCorner.height()));
-    PutDword(out, std::uint32_t(p.m_bSame));
+    Put32(out, 0);
+    Put32(out, std::uint32_t(p.m_bRounded));
+    Put32(out, std::uint32_t(p.m_sizeCorner.width()));
+    Put32(out, std::uint32_t(p.m_sizeCorner.height()));
+    Put32(out, std::uint32_t(p.m_bSame));
 }
 
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, BOX_PARAMS& p) {
@@ -95,17 +94,15 @@ bool ReadDefaults(QByteArrayView data, qsizetype& offset, FONT_PARAMS& p) {
 }
 
 void WriteDefaults(QByteArray& out, const BARCODE_DEFAULTS& p) {
-    PutDword(out, std::uint32_t(p.m_nType));
-    PutDword(out, 0);
-    char d[8];
-    qToLittleEndian(p.m_dNarrow, d);
-    out.append(d, 8);
-    PutDword(out, p.m_crBar);
-    PutDword(out, p.m_crBack);
-    PutDword(out, p.m_crText);
-    PutDword(out, std::uint32_t(p.m_bTransparent));
-    PutDword(out, std::uint32_t(p.m_bShowText));
-    PutDword(out, 0);
+    Put32(out, std::uint32_t(p.m_nType));
+    Put32(out, 0);
+    PutDouble(out, p.m_dNarrow);
+    Put32(out, p.m_crBar);
+    Put32(out, p.m_crBack);
+    Put32(out, p.m_crText);
+    Put32(out, std::uint32_t(p.m_bTransparent));
+    Put32(out, std::uint32_t(p.m_bShowText));
+    Put32(out, 0);
 }
 
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, BARCODE_DEFAULTS& p) {
@@ -113,7 +110,7 @@ bool ReadDefaults(QByteArrayView data, qsizetype& offset, BARCODE_DEFAULTS& p) {
         return false;
     const qsizetype at = offset;
     p.m_nType = std::int32_t(DwordAt(data, at));
-    p.m_dNarrow = qFromLittleEndian<double>(data.data() + at + 8);
+    p.m_dNarrow = kvconv::detail::LeDouble(At(data, at + 8));
     p.m_crBar = DwordAt(data, at + 16);
     p.m_crBack = DwordAt(data, at + 20);
     p.m_crText = DwordAt(data, at + 24);
@@ -124,9 +121,9 @@ bool ReadDefaults(QByteArrayView data, qsizetype& offset, BARCODE_DEFAULTS& p) {
 }
 
 void WriteDefaults(QByteArray& out, const FORMATED_DEFAULTS& p) {
-    PutDword(out, p.m_nStyle);
+    Put32(out, p.m_nStyle);
     // Only the separator's low byte means anything; the upper three are written as 0.
-    PutDword(out, p.m_nSeparator & 0xFF);
+    Put32(out, p.m_nSeparator & 0xFF);
 }
 
 bool ReadDefaults(QByteArrayView data, qsizetype& offset, FORMATED_DEFAULTS& p) {

@@ -245,6 +245,9 @@ void C_ItemText::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup
             page->m_bFontChanged || page->m_bColorChanged || page->m_bPlaceChanged || page->m_bTextChanged;
         if (out && any)
             own = std::make_unique<backup>(this, nullptr);
+        // A new turn moves the object; its position before the move goes at the end of the
+        // chain, so that undo restores it before the general page's record.
+        std::unique_ptr<C_Backup> moved = out && page->m_bPlaceChanged ? CreatePositionBackup() : nullptr;
         if (page->m_bFontChanged) {
             FONT_PARAMS f = GetFontParams();
             f.SetFaceAndSize(page->m_strFace, std::uint16_t(page->m_nSize));
@@ -274,6 +277,16 @@ void C_ItemText::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup
             const QPoint c0 = centre(before);
             const QPoint c1 = centre(after);
             SetPosition(SatAdd(GetPosition(), SatSub(c0, c1)));
+        }
+        if (moved) {
+            if (!parent) {
+                parent = std::move(moved);
+            } else {
+                C_Backup* last = parent.get();
+                while (last->GetNext())
+                    last = last->GetNext();
+                last->SetNext(std::move(moved));
+            }
         }
     }
     if (out)

@@ -185,6 +185,27 @@ TEST(FieldDrawing, CombSeparatorsByKind) {
     EXPECT_FALSE(page.Dark(400, 280));
 }
 
+TEST(FieldDrawing, SingleLineBandShowsTheBaseLine) {
+    PageImage page;
+    C_ISingleText f;
+    FONT_PARAMS font("Arial");
+    font.SetFaceAndSize("Arial", 200);
+    f.SetTextParams(font);
+    f.m_nWidth = 10;
+    const int descent = f.GetDescent();
+    ASSERT_GT(descent, 10);
+    QPoint a(100, 900), b(700, 300);
+    DocRect band;
+    page.dc->setPen(pw::Pen());
+    page.dc->setBrush(pw::Brush{pw::Brush::Hollow});
+    f.DrawOutline(page.dc.get(), a, b, false, &band);
+    EXPECT_EQ(band.Normalized(), DocRect(100, 300, 700, 900));
+    const int y = 900 - descent - 5;
+    EXPECT_TRUE(page.Dark(400, y));
+    EXPECT_FALSE(page.Dark(400, y - 3));
+    EXPECT_FALSE(page.Dark(400, y + 3));
+}
+
 TEST(FieldDrawing, FormattedFieldDefaultsAndPageCount) {
     C_IFormatedText f;
     EXPECT_EQ(f.GetCellCount(), 10);

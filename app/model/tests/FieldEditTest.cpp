@@ -72,6 +72,15 @@ TEST_F(FieldEdit, EditingTakesTheTypedTextAndRecomputesDependents) {
     ASSERT_TRUE(a->BeginEdit(&services, false));
     EXPECT_EQ(a->GetEditor(), editor);
     a->EndEdit();
+
+    // Moved in the meantime: the editor is made again for the new place.
+    a->SetPosition({300, 800});
+    ASSERT_TRUE(a->BeginEdit(&services, false));
+    DocRect rect;
+    a->GetEditRect(&rect);
+    EXPECT_EQ(a->GetEditor()->GetFieldRect(), rect);
+    EXPECT_EQ(a->GetEditor()->GetText(), "7");
+    a->EndEdit();
 }
 
 TEST_F(FieldEdit, WindowThatCannotBeMadeLeavesTheFieldInactive) {

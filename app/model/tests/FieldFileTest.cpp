@@ -231,6 +231,36 @@ TEST_F(FieldFile, DamagedFormattedRecordsAreSkipped) {
     }
 }
 
+TEST_F(FieldFile, InvalidFieldsAreDroppedWhenRead) {
+    struct Case {
+        const char* what;
+        int order;
+        QPoint p2;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"order at the top of its range", 65535, {500, 200}, true},
+        {"order beyond its range", 65536, {500, 200}, false},
+        {"order below -1", -2, {500, 200}, false},
+        {"no height", 0, {500, 300}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldBytes file;
+        file.onePage(3, 1).classRecord("C_IMultiText", 1);
+        FieldBytes record;
+        record.fieldLevels(true, KIND_MULTITEXT, "", "", 1, VT_STRING, c.order);
+        // The second corner of the C_Item level.
+        record.b.replace(12, 8, FieldBytes().dword(quint32(c.p2.x())).dword(quint32(c.p2.y())).b);
+        file.b.append(record.b);
+        file.dword(1).font("Arial", 40).str("x").marker();
+        file.endPage();
+        C_FormDoc doc;
+        ASSERT_TRUE(ReadDoc(doc, file.b));
+        EXPECT_EQ(doc.GetPageAt(0)->GetItemCount(), c.kept ? 1 : 0);
+    }
+}
+
 TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
     C_FormDoc doc;
     BuildEveryKind(doc);

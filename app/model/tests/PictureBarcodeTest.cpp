@@ -5,6 +5,7 @@
 #include "app/model/ItemDefaults.h"
 #include "app/model/ItemPicture.h"
 #include "app/model/ObjSettPageList.h"
+#include "app/model/ObjectsSettingsDlg.h"
 #include "app/model/PicturePage.h"
 
 #include "platform/Dc.h"
@@ -185,7 +186,13 @@ TEST_F(BarcodeObject, PageIsTakenOnlyWhenValidAndByChangedGroups) {
     page->m_nModuleWidth = 0;
     page->m_strType = "Code 39"; // not marked changed: kept
     ASSERT_EQ(page->Validate(), C_BarcodeSettingsDlg::IDS_CODE_OK);
+    auto* general = list.Find<C_ObjectsSettingsDlg>(IDD_OBJECTS_SETTINGS);
+    ASSERT_NE(general, nullptr);
+    const QPoint before = barcode.GetPosition();
+    general->m_nX = before.x() + 50;
+    general->m_bXChanged = true;
     barcode.ApplySettings(list, &record);
+    EXPECT_EQ(barcode.GetPosition().x(), before.x() + 50);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(barcode.GetCode().GetText(), "7654321");
     EXPECT_EQ(barcode.GetCode().GetType(), BT_EAN8);
@@ -195,6 +202,7 @@ TEST_F(BarcodeObject, PageIsTakenOnlyWhenValidAndByChangedGroups) {
     EXPECT_EQ(barcode.GetCode().GetPointsPerLine(), 0);
     record->Restore();
     EXPECT_STREQ(barcode.GetCode().GetText(), "1234567");
+    EXPECT_EQ(barcode.GetPosition(), before); // the move is undone with the code
 }
 
 TEST_F(BarcodeObject, DrawsInsideItsRectangleOrBlack) {

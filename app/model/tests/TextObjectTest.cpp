@@ -109,7 +109,28 @@ TEST_F(TextObject, TextPageAppliesChangedGroupsAndUndoes) {
     EXPECT_EQ(text.GetRotation(), 0);
     EXPECT_EQ(text.GetColor(), 0u);
     EXPECT_EQ(text.GetSize(), size);
+    EXPECT_EQ(text.GetRect(), before); // the turn's move is undone too
     redo->Restore();
+    EXPECT_EQ(text.GetRotation(), 900);
+    EXPECT_EQ(text.GetRect(), after);
+
+    // Moved on the general page and turned: undo puts it back where it started.
+    C_ObjSettPageList again;
+    text.AddSettingsPages(again);
+    auto* general = again.Find<C_ObjectsSettingsDlg>(IDD_OBJECTS_SETTINGS);
+    auto* turn = again.Find<C_LegendSettingsDlg>(IDD_LEGEND_SETTINGS);
+    ASSERT_TRUE(general && turn);
+    const DocRect start = text.GetRect();
+    general->m_nX += 300;
+    general->m_bXChanged = true;
+    turn->m_nRotation = 0;
+    turn->m_bPlaceChanged = true;
+    std::unique_ptr<C_Backup> both;
+    text.ApplySettings(again, &both);
+    ASSERT_NE(both, nullptr);
+    EXPECT_NE(text.GetRect(), start);
+    both->Restore();
+    EXPECT_EQ(text.GetRect(), start);
     EXPECT_EQ(text.GetRotation(), 900);
 }
 

@@ -1,6 +1,8 @@
 #include "ModelTestSupport.h"
 
 #include "app/model/FormDoc.h"
+#include "app/model/ICheckBox.h"
+#include "app/model/ISingleText.h"
 #include "app/model/Item2DBarcode.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -135,6 +137,32 @@ TEST(TwoDBarcode, LimitIsTheWholeText) {
                       C_Item2DBarcode::BuildFieldText(&doc, "T").toStdString());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TwoDBarcode, RealFieldsGiveTheirTextAndCheckedState) {
+    C_FormDoc doc;
+    C_Page* page = doc.AppendPage();
+    auto single = std::make_unique<C_ISingleText>();
+    single->SetPoints({100, 100}, {600, 160});
+    single->SetText("12,50");
+    auto* s = static_cast<C_ISingleText*>(page->AddItem(std::move(single)));
+    ASSERT_NE(s, nullptr);
+    auto check = std::make_unique<C_ICheckBox>();
+    check->SetPoints({100, 300}, {150, 350});
+    check->m_bChecked = 1;
+    auto* c = static_cast<C_ICheckBox*>(page->AddItem(std::move(check)));
+    ASSERT_NE(c, nullptr);
+    auto off = std::make_unique<C_ICheckBox>();
+    off->SetPoints({100, 400}, {150, 450});
+    off->m_bChecked = 0;
+    ASSERT_NE(page->AddItem(std::move(off)), nullptr);
+    const QByteArray want = "F;3  \r\n" + QByteArray::number(s->GetFieldId()) + "=12,50\r\n" +
+                            QByteArray::number(c->GetFieldId()) + "=1\r\n";
+    EXPECT_EQ(C_Item2DBarcode::BuildFieldText(&doc, "F"), want);
 }
 
 } // namespace
