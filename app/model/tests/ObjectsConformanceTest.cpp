@@ -531,6 +531,13 @@ TEST_F(ObjectsConformance, PictureCopiesAndAnEmptyWorkingPicture) {
 // Defaults records
 
 TEST_F(ObjectsConformance, CaptionAndCheckBoxDefaultsLayouts) {
+    // Nothing saved: a new field's caption is "Nadpis:" above the box at its left end, in Times 120.
+    C_ISingleText field;
+    EXPECT_EQ(field.GetCaption(), "Nadpis:");
+    EXPECT_EQ(field.GetCaptionPosition(), D_POSITION(0, 0));
+    EXPECT_EQ(field.GetCaptionParams()->m_fpCaption.GetFace(), "Times");
+    EXPECT_EQ(field.GetCaptionParams()->m_fpCaption.GetSize(), 120);
+
     BOXEDCOL_PARAMS caption;
     caption.m_fpCaption.SetFaceAndSize("Arial", 35);
     caption.m_posCaption = D_POSITION(2, 1);
