@@ -57,10 +57,11 @@ void C_FormatedEdit::Layout(pw::Dc* dc) {
     if (m > 0 && !ref.characterAdvances(m_text, false, own.data()))
         std::fill(own.begin(), own.end(), 0);
     ref.setFont(previous);
+    // Cell edges in 64 bits: i * W passes the int range for a field as wide as coordinates go.
     for (int i = 0; i < m; ++i) {
-        const int left = cells > 0 ? i * W / cells : 0;
-        const int right = cells > 0 ? (i + 1) * W / cells : 0;
-        m_positions[i] = QPoint((left + right - own[size_t(i)]) / 2, y);
+        const long long left = cells > 0 ? static_cast<long long>(i) * W / cells : 0;
+        const long long right = cells > 0 ? static_cast<long long>(i + 1) * W / cells : 0;
+        m_positions[i] = QPoint(int((left + right - own[size_t(i)]) / 2), y);
     }
     m_positions[m] = QPoint(W - 7, m > 0 ? m_positions[m - 1].y() : y);
     // Runs drawn with these widths put every character into its cell.
@@ -144,7 +145,7 @@ void C_FormatedEdit::DrawCellLines(pw::Dc* dc, const QRect& rect, int n, const Q
     const int W = rect.width();
     const int h = std::abs(rect.height());
     for (int i = 1; i < n && i < kinds.size(); ++i) {
-        const int x = left + i * W / n;
+        const int x = int(left + static_cast<long long>(i) * W / n);
         int from = 0, to = 0;
         switch (static_cast<unsigned char>(kinds[i])) {
         case SEP_FULL:
