@@ -47,7 +47,8 @@ QStringList C_LegendSettingsDlg::SizeListEntries() {
 int C_LegendSettingsDlg::SizeListIndex(int size) {
     // The size written with ten significant digits loses its last character: "12." of a whole
     // number becomes "12", while "12.3" becomes "12." and matches no entry. The first entry that
-    // starts with what is left wins, so 2.5 is found by "2.".
+    // starts with what is left wins, so 2.5 is found by "2.". That entry is taken only when it is
+    // the size itself: "1.1" leaves "1.", which would otherwise show 1.1 mm as "1.5".
     QString text = QString::asprintf("%.10g", size / 10.0);
     if (!text.contains(u'.') && !text.contains(u'e'))
         text += u'.';
@@ -55,7 +56,7 @@ int C_LegendSettingsDlg::SizeListIndex(int size) {
     const QStringList list = SizeListEntries();
     for (int i = 0; i < list.size(); ++i)
         if (list[i].startsWith(text, Qt::CaseInsensitive))
-            return i;
+            return SizeFromEntry(list[i]) == size ? i : -1;
     return -1;
 }
 
