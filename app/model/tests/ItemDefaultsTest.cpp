@@ -80,7 +80,17 @@ TEST_F(ItemDefaultsTest, ValueLayoutsAreByteExact) {
         {"formatted", {}, RecordBytes().dword(2).dword(0x78)},
         {"font",
          {},
-         RecordBytes().dword(5).raw("Arial").byte(0).dword(0xABCDEF).word(35).dword(1).dword(0).dword(1).dword(0).dword(24)},
+         RecordBytes()
+             .dword(5)
+             .raw("Arial")
+             .byte(0)
+             .dword(0xABCDEF)
+             .word(35)
+             .dword(1)
+             .dword(0)
+             .dword(1)
+             .dword(0)
+             .dword(24)},
     };
     WriteDefaults(cases[0].bytes, line);
     WriteDefaults(cases[1].bytes, fill);

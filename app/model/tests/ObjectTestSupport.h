@@ -54,7 +54,11 @@ struct RecordBytes {
     RecordBytes& itemLevel(bool version, QPoint p1, QPoint p2, int kind) {
         if (version)
             dword(1);
-        return dword(quint32(p1.x())).dword(quint32(p1.y())).dword(quint32(p2.x())).dword(quint32(p2.y())).byte(kind);
+        return dword(quint32(p1.x()))
+            .dword(quint32(p1.y()))
+            .dword(quint32(p2.x()))
+            .dword(quint32(p2.y()))
+            .byte(kind);
     }
 };
 
