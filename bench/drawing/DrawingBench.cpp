@@ -3,7 +3,6 @@
 #include "platform/ReferenceDevice.h"
 #include "platform/TextPlacement.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -54,12 +53,3 @@ void BM_DrawPage(benchmark::State& state) {
 BENCHMARK(BM_DrawPage);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,8 +6,6 @@
 
 #include "platform/Dc.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -86,12 +84,3 @@ void BM_FontCacheHit(benchmark::State& state) {
 BENCHMARK(BM_FontCacheHit)->Arg(0)->Arg(100)->Arg(1000);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
