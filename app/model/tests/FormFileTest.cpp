@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "ObjectTestSupport.h"
 
 #include "app/model/FormDoc.h"
 #include "app/model/FormFile.h"
@@ -16,33 +17,8 @@
 
 namespace {
 
-// Little-endian bytes as the archive lays them out.
-struct Bytes {
-    QByteArray b;
-    Bytes& byte(int v) {
-        b.append(char(v & 0xFF));
-        return *this;
-    }
-    Bytes& word(int v) { return byte(v).byte(v >> 8); }
-    Bytes& dword(quint32 v) { return word(int(v & 0xFFFF)).word(int(v >> 16)); }
-    Bytes& str(const char* s) {
-        byte(int(qstrlen(s)));
-        b.append(s);
-        return *this;
-    }
-    Bytes& raw(const char* s) {
-        b.append(s);
-        return *this;
-    }
-    Bytes& marker() {
-        for (auto m : OBJECT_END_MARKER)
-            byte(m);
-        return *this;
-    }
-    Bytes& classRecord(const char* name, int schema) {
-        word(0xFFFF).word(schema).word(int(qstrlen(name)));
-        return raw(name);
-    }
+// The shared record bytes, with the frame and box levels these tests vary.
+struct Bytes : RecordBytesOf<Bytes> {
     // File header: version, empty description, paper size, page count.
     Bytes& header(quint32 version, int w, int h, quint32 pages) {
         dword(version).dword(1).byte(0).byte(0).byte(0).marker();
@@ -70,13 +46,6 @@ struct Bytes {
     }
 };
 
-QByteArray Write(C_FormDoc& doc) {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(doc.WriteTo(&buf));
-    return buf.data();
-}
-
 bool Read(C_FormDoc& doc, const QByteArray& bytes, pw::ArchiveException::Cause* cause = nullptr) {
     QByteArray copy = bytes;
     QBuffer buf(&copy);
@@ -95,7 +64,7 @@ TEST_F(FormFile, EmptyFormIsByteExact) {
     Bytes expected;
     expected.header(3, 1200, 1400, 1).classRecord("C_Page", 3);
     expected.word(0x0001).dword(0).word(0).dword(0x00FFFFFF).marker().marker();
-    EXPECT_EQ(Write(doc).toHex(' '), expected.b.toHex(' '));
+    EXPECT_EQ(WriteForm(doc).toHex(' '), expected.b.toHex(' '));
 
     C_FormDoc back;
     ASSERT_TRUE(Read(back, expected.b));
@@ -110,7 +79,7 @@ TEST_F(FormFile, DescriptionAndSecondPage) {
     doc.GetDocInfo().m_strAuthor = "A";
     doc.AppendPage();
     doc.AppendPage()->SetBackgroundColor(0x00FF00);
-    const QByteArray bytes = Write(doc);
+    const QByteArray bytes = WriteForm(doc);
     Bytes first;
     first.classRecord("C_Page", 3).word(0x0001).dword(0).word(0).dword(0x00FFFFFF).marker();
     // The second page names its class by reference: the document is index 1, the class 2.
@@ -151,10 +120,10 @@ TEST_F(FormFile, EveryShapeRoundTripsByteForByte) {
     page->AddItem(MakeField(-1, 12));
     doc.AppendPage()->AddItem(std::make_unique<C_ItemBox>());
 
-    const QByteArray first = Write(doc);
+    const QByteArray first = WriteForm(doc);
     C_FormDoc back;
     ASSERT_TRUE(Read(back, first));
-    EXPECT_EQ(Write(back).toHex(' '), first.toHex(' '));
+    EXPECT_EQ(WriteForm(back).toHex(' '), first.toHex(' '));
 
     C_Page* p = back.GetFirstPage();
     ASSERT_EQ(p->GetItemCount(), 4);
@@ -295,7 +264,7 @@ TEST_F(FormFile, TruncatedAtEveryLengthFails) {
     page->AddItem(std::make_unique<C_ItemBox>());
     page->AddItem(MakeField());
     doc.AppendPage()->AddItem(std::make_unique<C_ItemLine>());
-    const QByteArray bytes = Write(doc);
+    const QByteArray bytes = WriteForm(doc);
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         C_FormDoc back;
         pw::ArchiveException::Cause cause = pw::ArchiveException::Cause::Generic;
@@ -340,7 +309,7 @@ TEST_F(FormFile, MutatedFilesNeverCrash) {
     }
     doc.AppendPage()->AddItem(std::make_unique<C_ItemEllipse>());
     doc.GetPageAt(1)->SetBackground(GreyPicture(16, 8, 77));
-    const QByteArray original = Write(doc);
+    const QByteArray original = WriteForm(doc);
     std::mt19937 rng(1234);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     for (int round = 0; round < 20000; ++round) {
@@ -368,7 +337,7 @@ TEST_F(FormFile, MutatedFilesNeverCrash) {
         C_FormDoc back;
         if (Read(back, bytes)) {
             EXPECT_GE(back.GetPageCount(), 1);
-            Write(back); // what was read can be written again
+            WriteForm(back); // what was read can be written again
         }
     }
 }

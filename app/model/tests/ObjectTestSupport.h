@@ -10,48 +10,47 @@
 
 #include <gtest/gtest.h>
 
-// Little-endian bytes laid out as the stored records are.
-struct RecordBytes {
+// Little-endian bytes laid out as the stored records are. Self is the derived builder, so that
+// a test can add record kinds of its own and still chain every call.
+template <class Self>
+struct RecordBytesOf {
     QByteArray b;
-    RecordBytes& byte(int v) {
+    Self& self() { return static_cast<Self&>(*this); }
+    Self& byte(int v) {
         b.append(char(v & 0xFF));
-        return *this;
+        return self();
     }
-    RecordBytes& word(int v) { return byte(v).byte(v >> 8); }
-    RecordBytes& dword(quint32 v) { return word(int(v & 0xFFFF)).word(int(v >> 16)); }
-    RecordBytes& str(const char* s) {
+    Self& word(int v) { return byte(v).byte(v >> 8); }
+    Self& dword(quint32 v) { return word(int(v & 0xFFFF)).word(int(v >> 16)); }
+    Self& str(const char* s) {
         byte(int(qstrlen(s)));
         b.append(s);
-        return *this;
+        return self();
     }
-    RecordBytes& raw(QByteArrayView s) {
+    Self& raw(QByteArrayView s) {
         b.append(s);
-        return *this;
+        return self();
     }
-    RecordBytes& zeros(int n) {
+    Self& zeros(int n) {
         b.append(QByteArray(n, '\0'));
-        return *this;
+        return self();
     }
-    RecordBytes& marker() {
-        for (auto m : OBJECT_END_MARKER)
-            byte(m);
-        return *this;
-    }
-    RecordBytes& classRecord(const char* name, int schema) {
+    Self& marker() { return dword(0xCADEBEBA).dword(0x563412DD); }
+    Self& classRecord(const char* name, int schema) {
         word(0xFFFF).word(schema).word(int(qstrlen(name)));
         return raw(name);
     }
     // A form file's frame up to the first page's object count: version, empty description,
     // paper, one page of schema 3, its document reference and the count.
-    RecordBytes& formHead(quint32 version, quint32 objects) {
+    Self& formHead(quint32 version, quint32 objects) {
         dword(version).dword(1).byte(0).byte(0).byte(0).marker();
         dword(2100).dword(2970).dword(1);
         return classRecord("C_Page", 3).word(0x0001).dword(objects);
     }
     // No background, white, the page's and the file's markers.
-    RecordBytes& formTail() { return word(0).dword(0x00FFFFFF).marker().marker(); }
+    Self& formTail() { return word(0).dword(0x00FFFFFF).marker().marker(); }
     // The object base: version word when asked, corners and the kind.
-    RecordBytes& itemLevel(bool version, QPoint p1, QPoint p2, int kind) {
+    Self& itemLevel(bool version, QPoint p1, QPoint p2, int kind) {
         if (version)
             dword(1);
         return dword(quint32(p1.x()))
@@ -61,6 +60,8 @@ struct RecordBytes {
             .byte(kind);
     }
 };
+
+struct RecordBytes : RecordBytesOf<RecordBytes> {};
 
 inline QByteArray WriteForm(C_FormDoc& doc) {
     QBuffer buf;

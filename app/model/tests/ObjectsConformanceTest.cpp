@@ -33,49 +33,8 @@
 
 namespace {
 
-// Little-endian record bytes, laid out field by field.
-struct Bytes {
-    QByteArray b;
-    Bytes& byte(int v) {
-        b.append(char(v & 0xFF));
-        return *this;
-    }
-    Bytes& word(int v) { return byte(v).byte(v >> 8); }
-    Bytes& dword(quint32 v) { return word(int(v & 0xFFFF)).word(int(v >> 16)); }
-    Bytes& str(const char* s) {
-        byte(int(qstrlen(s)));
-        return raw(s);
-    }
-    Bytes& raw(QByteArrayView s) {
-        b.append(s);
-        return *this;
-    }
-    Bytes& zeros(int n) {
-        b.append(QByteArray(n, '\0'));
-        return *this;
-    }
-    Bytes& marker() { return dword(0xCADEBEBA).dword(0x563412DD); }
-    Bytes& classRecord(const char* name, int schema) {
-        word(0xFFFF).word(schema).word(int(qstrlen(name)));
-        return raw(name);
-    }
-    // Version, empty description, A4, one page of schema 3 up to its object count.
-    Bytes& formHead(quint32 version, quint32 objects) {
-        dword(version).dword(1).byte(0).byte(0).byte(0).marker();
-        dword(2100).dword(2970).dword(1);
-        return classRecord("C_Page", 3).word(0x0001).dword(objects);
-    }
-    // No background, white, the page's and the file's markers.
-    Bytes& formTail() { return word(0).dword(0x00FFFFFF).marker().marker(); }
-    Bytes& itemLevel(bool version, QPoint p1, QPoint p2, int kind) {
-        if (version)
-            dword(1);
-        return dword(quint32(p1.x()))
-            .dword(quint32(p1.y()))
-            .dword(quint32(p2.x()))
-            .dword(quint32(p2.y()))
-            .byte(kind);
-    }
+// The shared record bytes, with the object records these checks build.
+struct Bytes : RecordBytesOf<Bytes> {
     Bytes& dbl(double v) {
         quint64 bits;
         std::memcpy(&bits, &v, 8);
