@@ -48,14 +48,14 @@ void BuildEveryKind(C_FormDoc& doc) {
 TEST_F(FieldFile, EveryKindWritesReadsAndWritesTheSameBytes) {
     C_FormDoc doc;
     BuildEveryKind(doc);
-    const QByteArray first = WriteDoc(doc);
+    const QByteArray first = WriteForm(doc);
 
     C_FormDoc back;
-    ASSERT_TRUE(ReadDoc(back, first));
+    ASSERT_TRUE(ReadForm(back, first));
     ASSERT_EQ(back.GetPageCount(), 1);
     C_Page* page = back.GetPageAt(0);
     ASSERT_EQ(page->GetItemCount(), 5);
-    EXPECT_EQ(WriteDoc(back).toHex(' '), first.toHex(' '));
+    EXPECT_EQ(WriteForm(back).toHex(' '), first.toHex(' '));
 
     auto* check = dynamic_cast<C_ICheckBox*>(page->GetItemAt(0));
     ASSERT_TRUE(check);
@@ -112,25 +112,25 @@ TEST_F(FieldFile, CheckBoxRecordLayout) {
     ASSERT_NE(id, 0u);
 
     FieldBytes expected;
-    expected.onePage(3, 1).classRecord("C_ICheckBox", 1);
+    expected.formHead(3, 1).classRecord("C_ICheckBox", 1);
     expected.fieldLevels(true, KIND_CHECKBOX, "A:", "", id, VT_STRING, order);
     expected.byte(1).byte(2).dword(4).marker();
-    expected.endPage();
-    EXPECT_EQ(WriteDoc(doc).toHex(' '), expected.b.toHex(' '));
+    expected.formTail();
+    EXPECT_EQ(WriteForm(doc).toHex(' '), expected.b.toHex(' '));
 }
 
 TEST_F(FieldFile, VersionTwoRecordsCarryNoVersionWordsAndNoOrder) {
     FieldBytes file;
-    file.onePage(2, 2).classRecord("C_ISingleText", 1);
+    file.formHead(2, 2).classRecord("C_ISingleText", 1);
     file.fieldLevels(false, KIND_SINGLETEXT, "Jmeno:", "", 7, VT_STRING, 0);
     file.font("Times New Roman", 50).str("Nov\xE1k").marker();
     file.classRecord("C_ICheckBox", 1);
     file.fieldLevels(false, KIND_CHECKBOX, "", "", 7, VT_STRING, 0); // the same id: renumbered
     file.byte(0).byte(2).dword(1).marker();
-    file.endPage();
+    file.formTail();
 
     C_FormDoc doc;
-    ASSERT_TRUE(ReadDoc(doc, file.b));
+    ASSERT_TRUE(ReadForm(doc, file.b));
     C_Page* page = doc.GetPageAt(0);
     ASSERT_EQ(page->GetItemCount(), 2);
     auto* single = dynamic_cast<C_ISingleText*>(page->GetItemAt(0));
@@ -162,12 +162,12 @@ FieldBytes FormattedRecord(int count, quint32 maskLength, const QByteArray& mask
 
 TEST_F(FieldFile, FormattedMaskAndSeparatorsAsStored) {
     FieldBytes file;
-    file.onePage(3, 1);
+    file.formHead(3, 1);
     // A short mask: the cells behind it are input cells. Separator words keep their low byte.
     file.b.append(FormattedRecord(4, 3, QByteArray("\0\0/", 3), {1, 0xFF09, 3, 4}).b);
-    file.endPage();
+    file.formTail();
     C_FormDoc doc;
-    ASSERT_TRUE(ReadDoc(doc, file.b));
+    ASSERT_TRUE(ReadForm(doc, file.b));
     auto* f = dynamic_cast<C_IFormatedText*>(doc.GetPageAt(0)->GetItemAt(0));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->GetCellCount(), 4);
@@ -192,7 +192,7 @@ TEST_F(FieldFile, FormattedMaskAndSeparatorsAsStored) {
         .word(0xFFC8)
         .word(0xFFC8);
     tail.marker();
-    EXPECT_TRUE(WriteDoc(doc).contains(tail.b));
+    EXPECT_TRUE(WriteForm(doc).contains(tail.b));
 }
 
 TEST_F(FieldFile, DamagedFormattedRecordsAreSkipped) {
@@ -212,16 +212,16 @@ TEST_F(FieldFile, DamagedFormattedRecordsAreSkipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FieldBytes file;
-        file.onePage(3, 2);
+        file.formHead(3, 2);
         file.b.append(FormattedRecord(c.count, c.length, mask.left(int(std::min<quint32>(c.length, 255))),
                                       seps.mid(0, std::min(c.count, 255)))
                           .b);
         // A second object of the same class: document 1, page class 2, page 3, field class 4.
         file.word(0x8000 | 4);
         file.b.append(FormattedRecord(2, 2, QByteArray("ab"), {1, 1}).b.mid(6 + 15));
-        file.endPage();
+        file.formTail();
         C_FormDoc doc;
-        ASSERT_TRUE(ReadDoc(doc, file.b));
+        ASSERT_TRUE(ReadForm(doc, file.b));
         ASSERT_EQ(doc.GetPageAt(0)->GetItemCount(), c.kept ? 2 : 1);
         auto* last =
             dynamic_cast<C_IFormatedText*>(doc.GetPageAt(0)->GetItemAt(doc.GetPageAt(0)->GetItemCount() - 1));
@@ -247,16 +247,16 @@ TEST_F(FieldFile, InvalidFieldsAreDroppedWhenRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FieldBytes file;
-        file.onePage(3, 1).classRecord("C_IMultiText", 1);
+        file.formHead(3, 1).classRecord("C_IMultiText", 1);
         FieldBytes record;
         record.fieldLevels(true, KIND_MULTITEXT, "", "", 1, VT_STRING, c.order);
         // The second corner of the C_Item level.
         record.b.replace(12, 8, FieldBytes().dword(quint32(c.p2.x())).dword(quint32(c.p2.y())).b);
         file.b.append(record.b);
         file.dword(1).font("Arial", 40).str("x").marker();
-        file.endPage();
+        file.formTail();
         C_FormDoc doc;
-        ASSERT_TRUE(ReadDoc(doc, file.b));
+        ASSERT_TRUE(ReadForm(doc, file.b));
         EXPECT_EQ(doc.GetPageAt(0)->GetItemCount(), c.kept ? 1 : 0);
     }
 }
@@ -264,7 +264,7 @@ TEST_F(FieldFile, InvalidFieldsAreDroppedWhenRead) {
 TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
     C_FormDoc doc;
     BuildEveryKind(doc);
-    const QByteArray good = WriteDoc(doc);
+    const QByteArray good = WriteForm(doc);
     std::mt19937 rng(20261218);
     for (int round = 0; round < 400; ++round) {
         QByteArray bad = good;
@@ -285,7 +285,7 @@ TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
                 break;
         }
         C_FormDoc back;
-        if (ReadDoc(back, bad)) {
+        if (ReadForm(back, bad)) {
             // Whatever was read can be drawn and written again.
             QImage image(200, 280, QImage::Format_RGB32);
             pw::Dc dc(&image);
@@ -296,7 +296,7 @@ TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
                 item->DrawValue(&dc);
                 (void)item->GetBoundRect();
             }
-            (void)WriteDoc(back);
+            (void)WriteForm(back);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "ObjectTestSupport.h"
 
 #include "app/model/FormDoc.h"
 #include "app/model/FormFile.h"
@@ -17,41 +18,8 @@
 
 #include <memory>
 
-// Little-endian bytes as the archive lays them out.
-struct FieldBytes {
-    QByteArray b;
-    FieldBytes& byte(int v) {
-        b.append(char(v & 0xFF));
-        return *this;
-    }
-    FieldBytes& word(int v) { return byte(v).byte(v >> 8); }
-    FieldBytes& dword(quint32 v) { return word(int(v & 0xFFFF)).word(int(v >> 16)); }
-    FieldBytes& str(const char* s) {
-        byte(int(qstrlen(s)));
-        b.append(s);
-        return *this;
-    }
-    FieldBytes& raw(const char* s) {
-        b.append(s);
-        return *this;
-    }
-    FieldBytes& marker() {
-        for (auto m : OBJECT_END_MARKER)
-            byte(m);
-        return *this;
-    }
-    FieldBytes& classRecord(const char* name, int schema) {
-        word(0xFFFF).word(schema).word(int(qstrlen(name)));
-        return raw(name);
-    }
-    // File header with an empty description, then one page of schema 3 holding count objects.
-    FieldBytes& onePage(quint32 version, quint32 count) {
-        dword(version).dword(1).byte(0).byte(0).byte(0).marker();
-        dword(2100).dword(2970).dword(1);
-        return classRecord("C_Page", 3).word(0x0001).dword(count);
-    }
-    // Background picture, colour and the page's and the file's markers.
-    FieldBytes& endPage() { return word(0).dword(0x00FFFFFF).marker().marker(); }
+// The shared record bytes, with the field records these tests build.
+struct FieldBytes : RecordBytesOf<FieldBytes> {
     FieldBytes& font(const char* face, int size, int alignment = 24, int rotation = 0) {
         return str(face)
             .dword(0)
@@ -88,20 +56,6 @@ struct FieldBytes {
         return font("Arial", 40);
     }
 };
-
-inline QByteArray WriteDoc(C_FormDoc& doc) {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(doc.WriteTo(&buf));
-    return buf.data();
-}
-
-inline bool ReadDoc(C_FormDoc& doc, const QByteArray& bytes) {
-    QByteArray copy = bytes;
-    QBuffer buf(&copy);
-    buf.open(QIODevice::ReadOnly);
-    return doc.ReadFrom(&buf);
-}
 
 // The fill view's services over a recording host.
 class TestFillServices : public FILL_SERVICES {

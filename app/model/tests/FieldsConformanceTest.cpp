@@ -96,7 +96,7 @@ TEST_F(FieldsConformance, CheckBoxRecordReadsIntoItsValuesAndIsWrittenBackUnchan
     file.tail();
 
     C_FormDoc doc;
-    ASSERT_TRUE(ReadDoc(doc, file.b));
+    ASSERT_TRUE(ReadForm(doc, file.b));
     ASSERT_EQ(doc.GetPageAt(0)->GetItemCount(), 1);
     auto* check = dynamic_cast<C_ICheckBox*>(doc.GetPageAt(0)->GetItemAt(0));
     ASSERT_TRUE(check);
@@ -126,7 +126,7 @@ TEST_F(FieldsConformance, CheckBoxRecordReadsIntoItsValuesAndIsWrittenBackUnchan
     EXPECT_EQ(value.type, VT_LOGIC); // whatever the stored value type says
     EXPECT_EQ(value.logic, 0);
 
-    EXPECT_EQ(WriteDoc(doc).toHex(' '), file.b.toHex(' '));
+    EXPECT_EQ(WriteForm(doc).toHex(' '), file.b.toHex(' '));
 }
 
 // A version-2 file has no class-level version words and no order; every text kind is read from
@@ -160,7 +160,7 @@ TEST_F(FieldsConformance, TextFieldsOfAVersionTwoFileAreWrittenBackAsVersionThre
     };
 
     C_FormDoc doc;
-    ASSERT_TRUE(ReadDoc(doc, build(false)));
+    ASSERT_TRUE(ReadForm(doc, build(false)));
     C_Page* page = doc.GetPageAt(0);
     ASSERT_EQ(page->GetItemCount(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -186,7 +186,7 @@ TEST_F(FieldsConformance, TextFieldsOfAVersionTwoFileAreWrittenBackAsVersionThre
     EXPECT_EQ(formatted->GetSeparators()[1], 2);
     EXPECT_EQ(formatted->GetSeparators()[4], 9);
 
-    EXPECT_EQ(WriteDoc(doc).toHex(' '), build(true).toHex(' '));
+    EXPECT_EQ(WriteForm(doc).toHex(' '), build(true).toHex(' '));
 }
 
 // A field level of version 1 carries no order; position bytes above 3 keep their low two bits; a
@@ -200,7 +200,7 @@ TEST_F(FieldsConformance, OlderFieldLevelMaskedPositionAndFormula) {
     file.tail();
 
     C_FormDoc doc;
-    ASSERT_TRUE(ReadDoc(doc, file.b));
+    ASSERT_TRUE(ReadForm(doc, file.b));
     ASSERT_EQ(doc.GetPageAt(0)->GetItemCount(), 1);
     auto* multi = dynamic_cast<C_IMultiText*>(doc.GetPageAt(0)->GetItemAt(0));
     ASSERT_TRUE(multi);
@@ -214,7 +214,7 @@ TEST_F(FieldsConformance, OlderFieldLevelMaskedPositionAndFormula) {
     // Written back with the current field version, the order and the masked bytes.
     Rec level;
     level.u32(2).u32(0).s("A:").s("1+2").u32(5).u32(2).u32(0xFFFFFFFF).u32(1).u32(1).u8(2).u8(1);
-    EXPECT_TRUE(WriteDoc(doc).contains(level.b));
+    EXPECT_TRUE(WriteForm(doc).contains(level.b));
 }
 
 // The formula page's value-type list: type to choice on opening, choice to type on applying.

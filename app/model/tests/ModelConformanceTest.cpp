@@ -2,6 +2,7 @@
 // hand from the rules of the format and of the geometry rather than from the code.
 
 #include "ModelTestSupport.h"
+#include "ObjectTestSupport.h"
 
 #include "app/model/FormDoc.h"
 #include "app/model/FormFile.h"
@@ -26,21 +27,8 @@
 
 namespace {
 
-// Little-endian archive bytes, written out field by field.
-struct Raw {
-    QByteArray b;
-    Raw& byte(int v) {
-        b.append(char(v & 0xFF));
-        return *this;
-    }
-    Raw& word(int v) { return byte(v).byte(v >> 8); }
-    Raw& dword(quint32 v) { return word(int(v & 0xFFFF)).word(int(v >> 16)); }
-    Raw& marker() { return dword(0xCADEBEBA).dword(0x563412DD); }
-    Raw& newClass(const char* name, int schema) {
-        word(0xFFFF).word(schema).word(int(qstrlen(name)));
-        b.append(name);
-        return *this;
-    }
+// The shared record bytes, with the shape levels these checks build.
+struct Raw : RecordBytesOf<Raw> {
     // The first level of every object: version 1, both corners, kind.
     Raw& item(QPoint p1, QPoint p2, int kind) {
         return dword(1)
@@ -60,19 +48,6 @@ struct Raw {
         return dword(1).dword(quint32(rounded)).dword(quint32(cx)).dword(quint32(cy)).dword(quint32(same));
     }
 };
-
-QByteArray Save(C_FormDoc& doc) {
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(doc.WriteTo(&buf));
-    return buf.data();
-}
-
-bool Load(C_FormDoc& doc, QByteArray bytes) {
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    return doc.ReadFrom(&buf);
-}
 
 // Neutral per-kind defaults, so that new shapes start from the plain records.
 struct Conformance : ::testing::Test {
@@ -94,14 +69,14 @@ TEST_F(Conformance, HandBuiltFormReadsIntoItsObjectsAndIsWrittenBackUnchanged) {
     f.dword(3);
     f.dword(1).byte(1).byte(0xC8).byte(0).byte(2).byte('a').byte('b').marker(); // "Č", "", "ab"
     f.dword(2100).dword(2970).dword(1);
-    f.newClass("C_Page", 3).word(0x0001).dword(4);
-    f.newClass("C_ItemLine", 1).item({500, 100}, {20, 900}, KIND_LINE).line(0x123456, ~7, 2).marker();
-    f.newClass("C_ItemEllipse", 1)
+    f.classRecord("C_Page", 3).word(0x0001).dword(4);
+    f.classRecord("C_ItemLine", 1).item({500, 100}, {20, 900}, KIND_LINE).line(0x123456, ~7, 2).marker();
+    f.classRecord("C_ItemEllipse", 1)
         .item({10, 20}, {300, 400}, KIND_ELLIPSE)
         .line(0xFF, 5, 0)
         .fill(0xABCDEF, 3, 1, 1)
         .marker();
-    f.newClass("C_ItemBox", 1)
+    f.classRecord("C_ItemBox", 1)
         .item({700, 700}, {100, 100}, KIND_BOX)
         .line(0, 0, 1)
         .fill(0xFFFFFF, 0, 0, 0)
@@ -117,7 +92,7 @@ TEST_F(Conformance, HandBuiltFormReadsIntoItsObjectsAndIsWrittenBackUnchanged) {
     f.marker();
 
     C_FormDoc doc;
-    ASSERT_TRUE(Load(doc, f.b));
+    ASSERT_TRUE(ReadForm(doc, f.b));
     EXPECT_EQ(doc.GetPageRect(), DocRect(0, 0, 2100, 2970));
     EXPECT_EQ(doc.GetDocInfo().m_strName, QString::fromUtf8("Č"));
     EXPECT_EQ(doc.GetDocInfo().m_strAuthor, QString());
@@ -159,7 +134,7 @@ TEST_F(Conformance, HandBuiltFormReadsIntoItsObjectsAndIsWrittenBackUnchanged) {
     EXPECT_EQ(second->m_sizeCorner, QSize(6, 7));
     EXPECT_EQ(second->m_nHatch, 5);
 
-    EXPECT_EQ(Save(doc).toHex(' '), f.b.toHex(' '));
+    EXPECT_EQ(WriteForm(doc).toHex(' '), f.b.toHex(' '));
 }
 
 // The page the geometry cases lie on.
@@ -618,11 +593,11 @@ TEST_F(Conformance, DescriptionLengthPrefixes) {
     head.byte(0xFF).word(300);
     head.b.append(300, 'd');
     head.marker().dword(1200).dword(1400).dword(1);
-    const QByteArray written = Save(doc);
+    const QByteArray written = WriteForm(doc);
     EXPECT_EQ(written.left(head.b.size()), head.b);
 
     C_FormDoc back;
-    ASSERT_TRUE(Load(back, written));
+    ASSERT_TRUE(ReadForm(back, written));
     EXPECT_EQ(back.GetDocInfo(), doc.GetDocInfo());
 }
 
