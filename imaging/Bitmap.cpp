@@ -224,7 +224,10 @@ int CKV_Bitmap::BufferLength(const BITMAP* header) {
 DWORD CKV_Bitmap::GetRGBColor(int x, int y) const {
     if (m_valid != 1 || x < 0 || y < 0 || x >= m_header.bmWidth || y >= m_header.bmHeight)
         return 0;
-    const BYTE* row = Row(y);
+    return PixelColour(Row(y), x);
+}
+
+DWORD CKV_Bitmap::PixelColour(const BYTE* row, int x) const {
     switch (m_depth) {
     case CD_MONOCHROME:
         return (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFF : 0;

@@ -190,6 +190,8 @@ protected:
     }
 
 private:
+    // The colour of pixel x of a row of the store, at the picture's depth.
+    DWORD PixelColour(const BYTE* row, int x) const;
     void Assign(const BITMAP* header, int length, int depth, DWORD background, const DWORD* palette,
                 double width, double height);
     int DecodePCX(const QByteArray& file);

@@ -96,22 +96,8 @@ void CKV_Bitmap::ConvertToMonochrome() {
         const BYTE* src = Row(r);
         BYTE* dst = out.data() + static_cast<size_t>(r) * outRow;
         for (int x = 0; x < w; ++x) {
-            BYTE level;
-            switch (m_depth) {
-            case CD_16COLORS:
-                level = GetGray(m_palette[Nibble(src, x)]);
-                break;
-            case CD_256COLORS:
-                level = GetGray(m_palette[src[x]]);
-                break;
-            case CD_GRAYSCALE:
-                level = src[x];
-                break;
-            default:
-                level = GetGray(src[3 * x + 2] | (src[3 * x + 1] << 8) | (src[3 * x] << 16));
-                break;
-            }
-            if (level >= 128)
+            // A grey level's colour has that level as its grey again.
+            if (GetGray(PixelColour(src, x)) >= 128)
                 SetBit(dst, x);
         }
         ProgressStep();
@@ -237,20 +223,7 @@ void CKV_Bitmap::ConvertToGrayScale() {
         const BYTE* src = Row(r);
         BYTE* dst = out.data() + static_cast<size_t>(r) * outRow;
         for (int x = 0; x < w; ++x) {
-            switch (m_depth) {
-            case CD_MONOCHROME:
-                dst[x] = Bit(src, x) ? 255 : 0;
-                break;
-            case CD_16COLORS:
-                dst[x] = GetGray(m_palette[Nibble(src, x)]);
-                break;
-            case CD_256COLORS:
-                dst[x] = GetGray(m_palette[src[x]]);
-                break;
-            default:
-                dst[x] = GetGray(src[3 * x + 2] | (src[3 * x + 1] << 8) | (src[3 * x] << 16));
-                break;
-            }
+            dst[x] = GetGray(PixelColour(src, x));
         }
         ProgressStep();
     }
@@ -269,21 +242,7 @@ void CKV_Bitmap::ConvertToTrueColor() {
         const BYTE* src = Row(r);
         BYTE* dst = out.data() + static_cast<size_t>(r) * outRow;
         for (int x = 0; x < w; ++x) {
-            DWORD c;
-            switch (m_depth) {
-            case CD_MONOCHROME:
-                c = Bit(src, x) ? 0xFFFFFF : 0;
-                break;
-            case CD_16COLORS:
-                c = m_palette[Nibble(src, x)];
-                break;
-            case CD_256COLORS:
-                c = m_palette[src[x]];
-                break;
-            default:
-                c = Grey(src[x]);
-                break;
-            }
+            const DWORD c = PixelColour(src, x);
             dst[3 * x] = Blue(c);
             dst[3 * x + 1] = Green(c);
             dst[3 * x + 2] = Red(c);
