@@ -1,8 +1,8 @@
 // Costs of the in-place text editors and of finding fonts: a typed character re-measures only its
 // neighbourhood and lays the text out again; a whole text is measured after it is set.
-#include "app/model/FontCache.h"
 #include "app/model/editors/FormatedEdit.h"
 #include "app/model/editors/MultilineEdit.h"
+#include "app/model/objects/FontCache.h"
 
 #include "platform/Dc.h"
 

@@ -2,10 +2,10 @@
 // of each) on an A4 page: at 100 % zoom into a screen image, and at 600 dpi as for printing.
 // Every pass brackets the drawing as printing does, so each field's editor lays its value out
 // afresh.
-#include "app/model/FormDoc.h"
-#include "app/model/IFormatedText.h"
-#include "app/model/IMultiText.h"
-#include "app/model/ISingleText.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/fields/IFormatedText.h"
+#include "app/model/fields/IMultiText.h"
+#include "app/model/fields/ISingleText.h"
 
 #include "platform/Dc.h"
 

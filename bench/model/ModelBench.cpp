@@ -1,9 +1,9 @@
 // Opening and saving a large form: 20 pages, 10,000 shapes in all. Peak memory is the process's
 // high-water mark (resident set), reported with each benchmark.
-#include "app/model/FormDoc.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemEllipse.h"
-#include "app/model/ItemLine.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemEllipse.h"
+#include "app/model/objects/ItemLine.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #include "app/model/editors/FillHelperControl.h"
 
-#include "app/model/Services.h"
+#include "app/model/document/Services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/Geometry.h"
 #include "app/model/editors/EditorWindow.h"
+#include "app/model/objects/Geometry.h"
 
 #include "platform/Dc.h"
 

@@ -1,6 +1,6 @@
 #include "app/model/editors/FormatedEdit.h"
 
-#include "app/model/PenSelector.h"
+#include "app/model/objects/PenSelector.h"
 
 #include "platform/ReferenceDevice.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/DrawParams.h"
 #include "app/model/editors/WysiwygEdit.h"
+#include "app/model/objects/DrawParams.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/FontCache.h"
 #include "app/model/editors/FillHelperControl.h"
+#include "app/model/objects/FontCache.h"
 
 #include <QList>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/Services.h"
+#include "app/model/document/Services.h"
 #include "app/model/editors/EditorWindow.h"
 #include "app/model/editors/FillHelperControl.h"
 

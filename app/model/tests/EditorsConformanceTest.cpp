@@ -2,11 +2,11 @@
 // the fit test, the hit test, the comb and the drop-down list, checked against figures worked out
 // by hand from the rules rather than from the code.
 
-#include "app/model/FontCache.h"
 #include "app/model/editors/CheckBox.h"
 #include "app/model/editors/ComboEdit.h"
 #include "app/model/editors/FormatedEdit.h"
 #include "app/model/editors/MultilineEdit.h"
+#include "app/model/objects/FontCache.h"
 
 #include "EditorTestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "FieldTestSupport.h"
 
-#include "app/model/FColumnSettingsDlg.h"
-#include "app/model/ObjSettPageList.h"
 #include "app/model/editors/FormatedEdit.h"
+#include "app/model/settings/FColumnSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
 
 #include <QImage>
 

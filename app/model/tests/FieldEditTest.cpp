@@ -1,15 +1,15 @@
 #include "FieldTestSupport.h"
 #include "ModelTestSupport.h"
 
-#include "app/model/CheckSettingsDlg.h"
-#include "app/model/ComboSettingsDlg.h"
-#include "app/model/FillSettingsDlg.h"
-#include "app/model/FormulaSettingsDlg.h"
-#include "app/model/LegendSettingsDlg.h"
-#include "app/model/ObjSettPageList.h"
-#include "app/model/ObjectsSettingsDlg.h"
 #include "app/model/editors/CheckBox.h"
 #include "app/model/editors/ComboEdit.h"
+#include "app/model/settings/CheckSettingsDlg.h"
+#include "app/model/settings/ComboSettingsDlg.h"
+#include "app/model/settings/FillSettingsDlg.h"
+#include "app/model/settings/FormulaSettingsDlg.h"
+#include "app/model/settings/LegendSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
+#include "app/model/settings/ObjectsSettingsDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 #include "EditorTestSupport.h"
 #include "ObjectTestSupport.h"
 
-#include "app/model/FormDoc.h"
-#include "app/model/FormFile.h"
-#include "app/model/ICheckBox.h"
-#include "app/model/ICombo.h"
-#include "app/model/IFormatedText.h"
-#include "app/model/IMultiText.h"
-#include "app/model/ISingleText.h"
-#include "app/model/Services.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/FormFile.h"
+#include "app/model/document/Services.h"
+#include "app/model/fields/ICheckBox.h"
+#include "app/model/fields/ICombo.h"
+#include "app/model/fields/IFormatedText.h"
+#include "app/model/fields/IMultiText.h"
+#include "app/model/fields/ISingleText.h"
 
 #include <QBuffer>
 

@@ -4,9 +4,9 @@
 
 #include "FieldTestSupport.h"
 
-#include "app/model/FColumnSettingsDlg.h"
-#include "app/model/FormulaSettingsDlg.h"
-#include "app/model/ObjSettPageList.h"
+#include "app/model/settings/FColumnSettingsDlg.h"
+#include "app/model/settings/FormulaSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/model/FontCache.h"
+#include "app/model/objects/FontCache.h"
 
 #include "platform/Archive.h"
 #include "platform/Dc.h"

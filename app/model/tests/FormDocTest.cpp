@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/DocumentSink.h"
-#include "app/model/FormDoc.h"
-#include "app/model/ItemBox.h"
-#include "app/model/URManager.h"
+#include "app/model/document/DocumentSink.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/undo/URManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "ModelTestSupport.h"
 #include "ObjectTestSupport.h"
 
-#include "app/model/FormDoc.h"
-#include "app/model/FormFile.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemEllipse.h"
-#include "app/model/ItemLine.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/FormFile.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemEllipse.h"
+#include "app/model/objects/ItemLine.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ObjectTestSupport.h"
 
-#include "app/model/ItemDefaults.h"
-#include "app/model/ItemText.h"
+#include "app/model/objects/ItemDefaults.h"
+#include "app/model/objects/ItemText.h"
 
 #include "platform/Registry.h"
 

@@ -1,10 +1,10 @@
-#include "app/model/Backup.h"
-#include "app/model/ItemBackup.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemLine.h"
-#include "app/model/ObjSettPageList.h"
-#include "app/model/ObjectsSettingsDlg.h"
-#include "app/model/Services.h"
+#include "app/model/document/Services.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemLine.h"
+#include "app/model/settings/ObjSettPageList.h"
+#include "app/model/settings/ObjectsSettingsDlg.h"
+#include "app/model/undo/Backup.h"
+#include "app/model/undo/ItemBackup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/model/DocumentBase.h"
-#include "app/model/FormFile.h"
-#include "app/model/ItemBackup.h"
-#include "app/model/ItemColumn.h"
-#include "app/model/ItemWBox.h"
-#include "app/model/Page.h"
+#include "app/model/document/DocumentBase.h"
+#include "app/model/document/FormFile.h"
+#include "app/model/document/Page.h"
+#include "app/model/fields/ItemColumn.h"
+#include "app/model/objects/ItemWBox.h"
+#include "app/model/undo/ItemBackup.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "ModelTestSupport.h"
 #include "ObjectTestSupport.h"
 
-#include "app/model/Item2DBarcode.h"
-#include "app/model/ItemBarcode.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemPicture.h"
-#include "app/model/ItemText.h"
+#include "app/model/objects/Item2DBarcode.h"
+#include "app/model/objects/ItemBarcode.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemPicture.h"
+#include "app/model/objects/ItemText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/FormDoc.h"
-#include "app/model/FormFile.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/FormFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/FormDoc.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemLine.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemLine.h"
 
 #include <QBuffer>
 

@@ -1,12 +1,12 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/BarcodeSettingsDlg.h"
-#include "app/model/ItemBarcode.h"
-#include "app/model/ItemDefaults.h"
-#include "app/model/ItemPicture.h"
-#include "app/model/ObjSettPageList.h"
-#include "app/model/ObjectsSettingsDlg.h"
-#include "app/model/PicturePage.h"
+#include "app/model/objects/ItemBarcode.h"
+#include "app/model/objects/ItemDefaults.h"
+#include "app/model/objects/ItemPicture.h"
+#include "app/model/settings/BarcodeSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
+#include "app/model/settings/ObjectsSettingsDlg.h"
+#include "app/model/settings/PicturePage.h"
 
 #include "platform/Dc.h"
 

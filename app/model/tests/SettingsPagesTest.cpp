@@ -1,7 +1,7 @@
-#include "app/model/DocumentBase.h"
-#include "app/model/LinesSettingsDlg.h"
-#include "app/model/ObjSettPageList.h"
-#include "app/model/ObjectsSettingsDlg.h"
+#include "app/model/document/DocumentBase.h"
+#include "app/model/settings/LinesSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
+#include "app/model/settings/ObjectsSettingsDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/model/BrushSelector.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemEllipse.h"
-#include "app/model/ItemLine.h"
-#include "app/model/PenSelector.h"
+#include "app/model/objects/BrushSelector.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemEllipse.h"
+#include "app/model/objects/ItemLine.h"
+#include "app/model/objects/PenSelector.h"
 
 #include "platform/Dc.h"
 

@@ -1,11 +1,11 @@
-#include "app/model/ItemBackup.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemDefaults.h"
-#include "app/model/ItemEllipse.h"
-#include "app/model/ItemLine.h"
-#include "app/model/LinesSettingsDlg.h"
-#include "app/model/ObjSettPageList.h"
-#include "app/model/ObjectsSettingsDlg.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemDefaults.h"
+#include "app/model/objects/ItemEllipse.h"
+#include "app/model/objects/ItemLine.h"
+#include "app/model/settings/LinesSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
+#include "app/model/settings/ObjectsSettingsDlg.h"
+#include "app/model/undo/ItemBackup.h"
 
 #include <gtest/gtest.h>
 

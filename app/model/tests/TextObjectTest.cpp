@@ -1,12 +1,12 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/ItemBackup.h"
-#include "app/model/ItemDefaults.h"
-#include "app/model/ItemText.h"
-#include "app/model/LegendSettingsDlg.h"
-#include "app/model/ObjSettPageList.h"
-#include "app/model/ObjectsSettingsDlg.h"
-#include "app/model/Services.h"
+#include "app/model/document/Services.h"
+#include "app/model/objects/ItemDefaults.h"
+#include "app/model/objects/ItemText.h"
+#include "app/model/settings/LegendSettingsDlg.h"
+#include "app/model/settings/ObjSettPageList.h"
+#include "app/model/settings/ObjectsSettingsDlg.h"
+#include "app/model/undo/ItemBackup.h"
 
 #include "platform/Dc.h"
 

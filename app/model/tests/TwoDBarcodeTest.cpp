@@ -1,9 +1,9 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/FormDoc.h"
-#include "app/model/ICheckBox.h"
-#include "app/model/ISingleText.h"
-#include "app/model/Item2DBarcode.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/fields/ICheckBox.h"
+#include "app/model/fields/ISingleText.h"
+#include "app/model/objects/Item2DBarcode.h"
 
 #include <ZXing/ReadBarcode.h>
 

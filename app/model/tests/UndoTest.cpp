@@ -1,10 +1,10 @@
 #include "ModelTestSupport.h"
 
-#include "app/model/FormDoc.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemLine.h"
-#include "app/model/URAction.h"
-#include "app/model/URManager.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemLine.h"
+#include "app/model/undo/URAction.h"
+#include "app/model/undo/URManager.h"
 
 #include <gtest/gtest.h>
 

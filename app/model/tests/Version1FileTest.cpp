@@ -1,14 +1,14 @@
 #include "ObjectTestSupport.h"
 
-#include "app/model/FormDoc.h"
-#include "app/model/ICheckBox.h"
-#include "app/model/IFormatedText.h"
-#include "app/model/IMultiText.h"
-#include "app/model/ISingleText.h"
-#include "app/model/ItemBox.h"
-#include "app/model/ItemLine.h"
-#include "app/model/ItemText.h"
-#include "app/model/Version1File.h"
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/Version1File.h"
+#include "app/model/fields/ICheckBox.h"
+#include "app/model/fields/IFormatedText.h"
+#include "app/model/fields/IMultiText.h"
+#include "app/model/fields/ISingleText.h"
+#include "app/model/objects/ItemBox.h"
+#include "app/model/objects/ItemLine.h"
+#include "app/model/objects/ItemText.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,0 +1,347 @@
+#include "app/model/document/Page.h"
+
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/FormFile.h"
+#include "app/model/fields/ItemColumn.h"
+#include "app/model/objects/Item.h"
+#include "app/model/undo/URManager.h"
+
+#include "imaging/Bitmap.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <unordered_map>
+
+C_Page::C_Page() : m_pUndo(std::make_unique<C_URManager>(20)) {}
+
+C_Page::C_Page(C_FormDoc* doc) : C_Page() {
+    SetDocument(doc);
+}
+
+C_Page::~C_Page() {
+    // Objects first, then the history, which deletes the removed objects its actions still own.
+    for (auto& item : m_items)
+        item.reset();
+    m_items.clear();
+    m_pUndo.reset();
+    ClearBackground();
+}
+
+void C_Page::SetDocument(C_FormDoc* doc) {
+    if (m_pDocument && !doc)
+        m_rcDetached = m_pDocument->GetPageRect();
+    m_pDocument = doc;
+    C_DocumentSink* sink = doc ? doc->GetDocumentSink() : nullptr;
+    for (auto& item : m_items)
+        if (C_ItemColumn* field = item->GetColumn())
+            field->SetObserver(sink);
+}
+
+int C_Page::FindItem(const C_Item* item) const {
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].get() == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+DocRect C_Page::GetPageRect() const {
+    return m_pDocument ? m_pDocument->GetPageRect() : m_rcDetached;
+}
+
+void C_Page::SetModified() {
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(true);
+}
+
+void C_Page::OnStructureChanged() {
+    if (m_pDocument)
+        m_pDocument->OnStructureChanged();
+}
+
+C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
+    if (!item || !item->IsValid())
+        return nullptr;
+    if (C_ItemColumn* field = item->GetColumn()) {
+        ++m_nFieldCount;
+        const int n = field->GetOrder();
+        if (n >= 1 && n <= m_nFieldCount) {
+            for (auto& other : m_items)
+                if (C_ItemColumn* f = other->GetColumn(); f && f->GetOrder() >= n)
+                    f->SetOrder(f->GetOrder() + 1);
+        } else {
+            field->SetOrder(m_nFieldCount);
+        }
+    }
+    C_Item* raw = item.get();
+    const int at = before ? FindItem(before) : -1;
+    if (at >= 0)
+        m_items.insert(m_items.begin() + at, std::move(item));
+    else
+        m_items.push_back(std::move(item));
+    RegisterItem(raw);
+    if (m_pDocument) {
+        C_UpdateHint hint;
+        hint.item = raw;
+        m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_CHANGED, hint);
+    }
+    SetModified();
+    OnStructureChanged();
+    return raw;
+}
+
+void C_Page::AttachReadItems(C_FormDoc* doc) {
+    m_pDocument = doc;
+    m_nFieldCount = 0;
+    for (auto& item : m_items) {
+        if (item->GetColumn())
+            ++m_nFieldCount;
+        RegisterItem(item.get());
+    }
+}
+
+namespace {
+
+// Objects the reader drops stay alive until the whole file is read: the archive's map still
+// points at them, and a later reference must not reach freed memory.
+void Discard(pw::Archive& ar, std::unique_ptr<pw::ArchiveObject> object) {
+    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()))
+        doc->DiscardAfterRead(std::move(object));
+}
+
+// The background picture's place in the page record: a picture object or a null pointer.
+std::unique_ptr<CKV_Bitmap> SerializeBackground(pw::Archive& ar, const CKV_Bitmap* picture) {
+    if (ar.isStoring()) {
+        ar.writeObject(picture);
+        return nullptr;
+    }
+    bool created = false;
+    CKV_Bitmap* read = ar.readObjectOf<CKV_Bitmap>(&created);
+    // A reference to a picture read before (another page's) belongs to that page.
+    if (!created)
+        return nullptr;
+    std::unique_ptr<CKV_Bitmap> owned(read);
+    if (owned->IsValid() != 1) {
+        Discard(ar, std::move(owned));
+        return nullptr;
+    }
+    return owned;
+}
+
+} // namespace
+
+void C_Page::Serialize(pw::Archive& ar) {
+    if (ar.isStoring()) {
+        ar.writeObject(m_pDocument);
+        ar.writeDword(static_cast<quint32>(m_items.size()));
+        for (const auto& item : m_items)
+            ar.writeObject(item.get());
+        SerializeBackground(ar, m_pBackground.get());
+        ar.writeDword(m_crBackground);
+        WriteEndMarker(ar);
+        return;
+    }
+
+    const int schema = ar.objectSchema();
+    auto* archiveDoc = dynamic_cast<C_FormDoc*>(ar.document());
+    if (schema >= 2) {
+        C_FormDoc* doc = ar.readObjectOf<C_FormDoc>();
+        m_pDocument = doc ? doc : archiveDoc;
+    }
+    // No room is taken for the count: each record read takes bytes, so the file bounds the loop.
+    const quint32 count = ar.readDword();
+    m_nFieldCount = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        C_Item* raw = nullptr;
+        ar >> raw;
+        if (!raw)
+            continue;
+        std::unique_ptr<C_Item> item(raw);
+        C_ItemColumn* field = item->GetColumn();
+        // Files before version 3 have no fill order.
+        if (field && m_pDocument && m_pDocument->GetFileVersion() < 3)
+            field->SetOrder(-1);
+        if (!item->IsValid()) {
+            Discard(ar, std::move(item));
+            continue;
+        }
+        m_items.push_back(std::move(item));
+        if (schema >= 2) {
+            if (field)
+                ++m_nFieldCount;
+            RegisterItem(raw);
+        }
+    }
+    m_pBackground = SerializeBackground(ar, nullptr);
+    m_pRendering.reset();
+    if (schema >= 3)
+        m_crBackground = ar.readDword();
+    SkipToEndMarker(ar);
+}
+
+void C_Page::RegisterItem(C_Item* item) {
+    item->SetContext(this);
+    if (C_ItemColumn* field = item->GetColumn())
+        field->SetObserver(m_pDocument ? m_pDocument->GetDocumentSink() : nullptr);
+}
+
+void C_Page::UnregisterItem(C_Item* item) {
+    item->SetContext(nullptr);
+    if (C_ItemColumn* field = item->GetColumn())
+        field->SetObserver(nullptr);
+}
+
+std::unique_ptr<C_Item> C_Page::RemoveItem(C_Item* item) {
+    return RemoveItemAt(FindItem(item));
+}
+
+std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
+    if (index < 0 || index >= GetItemCount())
+        return nullptr;
+    C_Item* raw = GetItemAt(index);
+    if (C_ItemColumn* field = raw->GetColumn()) {
+        --m_nFieldCount;
+        const int n = field->GetOrder();
+        for (auto& other : m_items)
+            if (C_ItemColumn* f = other->GetColumn(); f && f != field && f->GetOrder() > n)
+                f->SetOrder(f->GetOrder() - 1);
+    }
+    const DocRect bound = raw->BoundRect();
+    std::unique_ptr<C_Item> item = std::move(m_items[static_cast<size_t>(index)]);
+    m_items.erase(m_items.begin() + index);
+    if (m_pDocument) {
+        REMOVED_ITEM_HINT removed{this, &bound, raw};
+        C_UpdateHint hint;
+        hint.removed = &removed;
+        m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_REMOVED, hint);
+    }
+    SetModified();
+    UnregisterItem(raw);
+    OnStructureChanged();
+    return item;
+}
+
+void C_Page::OnItemChanged(C_Item* item) {
+    if (!m_pDocument)
+        return;
+    C_UpdateHint hint;
+    hint.item = item;
+    m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_CHANGED, hint);
+    m_pDocument->SetModifiedFlag(true);
+    // A changed field may have a new formula.
+    if (item && item->GetColumn())
+        OnStructureChanged();
+}
+
+void C_Page::SwapItems(int a, int b) {
+    if (a < 0 || b < 0 || a >= GetItemCount() || b >= GetItemCount())
+        return;
+    std::swap(m_items[static_cast<size_t>(a)], m_items[static_cast<size_t>(b)]);
+}
+
+void C_Page::MoveItemAfter(int index, int where) {
+    if (index < 0 || where < 0 || index >= GetItemCount() || where >= GetItemCount() || index == where)
+        return;
+    C_Item* anchor = GetItemAt(where);
+    auto item = std::move(m_items[static_cast<size_t>(index)]);
+    m_items.erase(m_items.begin() + index);
+    m_items.insert(m_items.begin() + FindItem(anchor) + 1, std::move(item));
+}
+
+void C_Page::MoveItemBefore(int index, int where) {
+    if (index < 0 || where < 0 || index >= GetItemCount() || where >= GetItemCount() || index == where)
+        return;
+    C_Item* anchor = GetItemAt(where);
+    auto item = std::move(m_items[static_cast<size_t>(index)]);
+    m_items.erase(m_items.begin() + index);
+    m_items.insert(m_items.begin() + FindItem(anchor), std::move(item));
+}
+
+void C_Page::SaveOrder(C_ItemOrder* snapshot) const {
+    snapshot->items.clear();
+    snapshot->items.reserve(m_items.size());
+    for (const auto& item : m_items)
+        snapshot->items.push_back(item.get());
+}
+
+void C_Page::RestoreOrder(const C_ItemOrder& snapshot) {
+    // Only objects that are on the page take part, so a stale snapshot can neither bring back a
+    // deleted object nor lose one that was added since.
+    std::unordered_map<const C_Item*, size_t> onPage;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        onPage.emplace(m_items[i].get(), i);
+    ItemList ordered;
+    ordered.reserve(m_items.size());
+    for (C_Item* wanted : snapshot.items) {
+        auto it = onPage.find(wanted);
+        if (it == onPage.end() || !m_items[it->second])
+            continue;
+        ordered.push_back(std::move(m_items[it->second]));
+    }
+    for (auto& rest : m_items)
+        if (rest)
+            ordered.push_back(std::move(rest));
+    m_items = std::move(ordered);
+    if (m_pDocument) {
+        C_UpdateHint hint;
+        hint.page = this;
+        m_pDocument->UpdateAllViews(nullptr, HINT_REDRAW_ALL, hint);
+    }
+}
+
+void C_Page::SetBackgroundColor(COLORREF color) {
+    if (color == m_crBackground)
+        return;
+    m_crBackground = color;
+    SetModified();
+}
+
+void C_Page::SetBackground(std::unique_ptr<CKV_Bitmap> picture) {
+    if (m_pBackground || !picture || picture->IsValid() != 1)
+        return;
+    picture->SetProgressBar(nullptr);
+    m_pBackground = std::move(picture);
+    m_pRendering.reset();
+    SetModified();
+}
+
+void C_Page::ClearBackground() {
+    if (!m_pBackground)
+        return;
+    m_pBackground->DeleteObject();
+    m_pBackground.reset();
+    m_pRendering.reset();
+    SetModified();
+}
+
+int C_Page::GetBackgroundWidth() const {
+    return m_pBackground ? m_pBackground->GetWidth() : 0;
+}
+
+int C_Page::GetBackgroundHeight() const {
+    return m_pBackground ? m_pBackground->GetHeight() : 0;
+}
+
+void C_Page::RenderBackground(pw::Dc* dc) {
+    (void)dc; // the rendering is a picture of its own pixel size, whatever the view's mapping
+    if (!m_pBackground)
+        return;
+    m_pRendering.reset();
+    RefreshBackground();
+}
+
+void C_Page::RefreshBackgroundDC() {
+    if (m_pBackground && m_pRendering)
+        RefreshBackground();
+}
+
+void C_Page::RefreshBackground() {
+    auto image = std::make_unique<QImage>(GetBackgroundWidth(), GetBackgroundHeight(), QImage::Format_RGB32);
+    image->fill(Qt::white);
+    if (!image->isNull()) {
+        QPainter painter(image.get());
+        m_pBackground->PaintToDC(&painter);
+    }
+    m_pRendering = std::move(image);
+}

@@ -1,0 +1,141 @@
+#include "app/model/undo/URAction.h"
+
+#include "app/model/document/FormDoc.h"
+#include "app/model/fields/ItemColumn.h"
+#include "app/model/objects/Item.h"
+#include "app/model/undo/Backup.h"
+
+std::unique_ptr<C_URAction> C_URObjAdded::Execute() {
+    C_Page* page = GetPage();
+    auto inverse = std::make_unique<C_URObjRemoved>(page);
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        const int index = page->FindItem(*it);
+        if (index < 0)
+            continue;
+        C_Item* follower = index + 1 < page->GetItemCount() ? page->GetItemAt(index + 1) : nullptr;
+        inverse->AddRemoved(page->RemoveItemAt(index), follower);
+    }
+    m_items.clear();
+    return inverse;
+}
+
+void C_URObjRemoved::AddObject(C_Item* item) {
+    C_Page* page = GetPage();
+    const int index = page->FindItem(item);
+    if (index < 0)
+        return;
+    C_Item* follower = index + 1 < page->GetItemCount() ? page->GetItemAt(index + 1) : nullptr;
+    m_entries.push_back({item, follower, nullptr});
+}
+
+void C_URObjRemoved::AddRemoved(std::unique_ptr<C_Item> item, C_Item* follower) {
+    if (!item)
+        return;
+    C_Item* raw = item.get();
+    m_entries.push_back({raw, follower, std::move(item)});
+}
+
+void C_URObjRemoved::RemoveFromPage() {
+    // Each object's follower is taken again at the moment it leaves, so that putting the objects
+    // back in reverse order rebuilds the drawing order whatever order they were recorded in.
+    C_Page* page = GetPage();
+    for (Entry& e : m_entries) {
+        if (e.owned)
+            continue;
+        const int index = page->FindItem(e.item);
+        if (index < 0)
+            continue;
+        e.follower = index + 1 < page->GetItemCount() ? page->GetItemAt(index + 1) : nullptr;
+        e.owned = page->RemoveItemAt(index);
+    }
+    std::erase_if(m_entries, [](const Entry& e) { return !e.owned; });
+}
+
+std::unique_ptr<C_URAction> C_URObjRemoved::Execute() {
+    C_Page* page = GetPage();
+    auto inverse = std::make_unique<C_URObjAdded>(page);
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->owned)
+            if (C_Item* back = page->AddItem(std::move(it->owned), it->follower))
+                inverse->AddObject(back);
+    m_entries.clear();
+    return inverse;
+}
+
+C_URObjChanged::C_URObjChanged(C_Page* page) : C_URObjAction(page) {}
+C_URObjChanged::~C_URObjChanged() = default;
+
+void C_URObjChanged::AddObject(C_Item* item) {
+    AddBackup(item->CreateBackup());
+}
+
+void C_URObjChanged::AddBackup(std::unique_ptr<C_Backup> backup) {
+    if (backup)
+        m_backups.push_back(std::move(backup));
+}
+
+std::unique_ptr<C_URAction> C_URObjChanged::Execute() {
+    C_Page* page = GetPage();
+    auto inverse = std::make_unique<C_URObjChanged>(page);
+    for (auto& b : m_backups) {
+        C_Item* item = b->GetItem();
+        page->OnItemChanged(item); // the old area
+        inverse->AddBackup(b->Restore());
+        b.reset();
+        page->OnItemChanged(item); // the new area
+    }
+    m_backups.clear();
+    page->OnStructureChanged();
+    return inverse;
+}
+
+C_UROrderAction::C_UROrderAction(C_Page* page) : C_URAction(page) {
+    m_orders.reserve(static_cast<size_t>(page->GetItemCount()));
+    for (const auto& item : page->GetItemList())
+        if (C_ItemColumn* f = item->GetColumn())
+            m_orders.push_back(f->GetOrder());
+}
+
+std::unique_ptr<C_URAction> C_UROrderAction::Execute() {
+    C_Page* page = GetPage();
+    auto inverse = std::make_unique<C_UROrderAction>(page);
+    size_t next = 0;
+    for (const auto& item : page->GetItemList())
+        if (C_ItemColumn* f = item->GetColumn(); f && next < m_orders.size())
+            f->SetOrder(m_orders[next++]);
+    if (C_FormDoc* doc = page->GetDocument()) {
+        C_UpdateHint hint;
+        hint.page = page;
+        doc->UpdateAllViews(nullptr, HINT_REDRAW_ALL, hint);
+    }
+    return inverse;
+}
+
+std::unique_ptr<C_URAction> C_URObjOverlap::Execute() {
+    auto inverse = std::make_unique<C_URObjOverlap>(GetPage());
+    GetPage()->RestoreOrder(m_order);
+    return inverse;
+}
+
+std::unique_ptr<C_URAction> C_URPageAdded::Execute() {
+    C_Page* page = GetPage();
+    C_FormDoc* doc = page->GetDocument();
+    if (!doc)
+        return nullptr;
+    C_Page* following = doc->GetNextPage(page);
+    return std::make_unique<C_URPageRemoved>(doc, doc->RemovePage(page), following);
+}
+
+C_URPageRemoved::C_URPageRemoved(C_FormDoc* doc, std::unique_ptr<C_Page> page, C_Page* following)
+    : C_URPageAction(page.get()), m_pDocument(doc), m_pOwned(std::move(page)), m_pFollowing(following) {}
+
+C_URPageRemoved::~C_URPageRemoved() = default;
+
+std::unique_ptr<C_URAction> C_URPageRemoved::Execute() {
+    if (!m_pOwned || !m_pDocument)
+        return nullptr;
+    auto inverse = std::make_unique<C_URPageAdded>(GetPage());
+    // A following page that has left the form meanwhile puts the page at the end.
+    m_pDocument->InsertPage(std::move(m_pOwned), m_pFollowing);
+    return inverse;
+}
