@@ -85,7 +85,7 @@ C_FormDocTemplate::~C_FormDocTemplate() = default;
 std::vector<C_ChildFrame*> C_FormDocTemplate::Frames() const {
     std::vector<C_ChildFrame*> frames;
     for (const QPointer<C_ChildFrame>& f : m_frames)
-        if (f)
+        if (f && !f->IsClosing())
             frames.push_back(f.data());
     return frames;
 }

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -195,6 +196,9 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
         return true;
     };
     pw::setMessageBoxOwner(m_frame);
+    // Without a window manager a maximised window keeps its size: take the screen's.
+    if (QScreen* screen = m_frame->screen())
+        m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
 
     // A form or a project by its last three characters, in any case.

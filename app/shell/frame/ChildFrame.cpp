@@ -102,5 +102,6 @@ void C_ChildFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    m_closing = true;
     QMdiSubWindow::closeEvent(event);
 }

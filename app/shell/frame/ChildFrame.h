@@ -28,6 +28,9 @@ public:
     // cannot be made leaves the window as it was.
     void SwitchView();
 
+    // True once the window has agreed to close; it is deleted when the event loop comes back.
+    bool IsClosing() const { return m_closing; }
+
     // The window shows the form's title.
     void UpdateTitle();
 
@@ -45,4 +48,5 @@ private:
     std::unique_ptr<C_FormDoc> m_doc;
     C_ViewFactory m_factory;
     std::unique_ptr<C_ShellView> m_view;
+    bool m_closing = false;
 };

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <cmath>
 
@@ -207,7 +208,8 @@ C_CommandToolBar* C_MainFrame::Toolbar(int id) const {
 }
 
 C_ChildFrame* C_MainFrame::ActiveChild() const {
-    return dynamic_cast<C_ChildFrame*>(m_mdi->currentSubWindow());
+    auto* child = dynamic_cast<C_ChildFrame*>(m_mdi->currentSubWindow());
+    return child && !child->IsClosing() ? child : nullptr;
 }
 
 void C_MainFrame::UpdateAction(QAction* action) {
@@ -253,11 +255,22 @@ void C_MainFrame::UpdateToolbars() {
 }
 
 void C_MainFrame::OnIdle() {
-    // The event loop goes idle many times a second; a pass every 100 ms is enough for the eye.
-    if (m_sinceIdleUpdate.elapsed() < 100 || !isVisible())
+    // The event loop goes idle many times a second; a pass every 100 ms is enough for the eye,
+    // but the last change before a quiet spell must show too.
+    if (!isVisible() || m_idlePending)
         return;
-    m_sinceIdleUpdate.restart();
-    UpdateToolbars();
+    const qint64 elapsed = m_sinceIdleUpdate.elapsed();
+    if (elapsed >= 100) {
+        m_sinceIdleUpdate.restart();
+        UpdateToolbars();
+        return;
+    }
+    m_idlePending = true;
+    QTimer::singleShot(int(100 - elapsed), this, [this] {
+        m_idlePending = false;
+        m_sinceIdleUpdate.restart();
+        UpdateToolbars();
+    });
 }
 
 void C_MainFrame::UpdateTitle() {

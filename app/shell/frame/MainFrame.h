@@ -109,5 +109,6 @@ private:
     unsigned m_statusKind = 0;
     std::unique_ptr<C_StatusText> m_statusText;
     QElapsedTimer m_sinceIdleUpdate;
+    bool m_idlePending = false;
     QString m_baseTitle;
 };
