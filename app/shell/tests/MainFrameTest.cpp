@@ -35,8 +35,8 @@ TEST_F(MainFrameTest, EveryCommandOfTheResourcesIsOneAction) {
     EXPECT_EQ(frame()->menuBar()->actions().first()->text(), QStringLiteral("&Soubor"));
     // Every action of a toolbar and a menu is the one action of its command.
     for (QAction* a : frame()->Toolbar(pw::toolbar::Main)->actions()) {
-        if (a->data().toInt() > 0)
-            EXPECT_EQ(a, frame()->Action(a->data().toInt()));
+        const int id = a->data().toInt();
+        EXPECT_TRUE(id <= 0 || a == frame()->Action(id)) << id;
     }
 }
 
