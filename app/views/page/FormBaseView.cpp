@@ -8,10 +8,12 @@
 #include "platform/Dc.h"
 #include "platform/ui/ResourceIds.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -407,7 +409,18 @@ void C_FormBaseView::SetBarRange(Qt::Orientation orientation, int minimum, int m
     bar->setEnabled(last > minimum);
 }
 
+void C_FormBaseView::EnsureLaidOut() {
+    // A view that is not shown yet (the partner of a mode switch, a view before its form window is
+    // shown) lays out its viewport only when the pending resize arrives; its ranges need it now.
+    if (!testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent event(size(), size());
+    QCoreApplication::sendEvent(this, &event);
+}
+
 bool C_FormBaseView::UpdateScrollSizes() {
+    EnsureLaidOut();
     const QSize client = viewport()->size();
     const QPoint old = GetScrollPosition();
     const DocRect page = GetPageRect();

@@ -169,6 +169,7 @@ protected:
     C_Page* m_pFindStartPage = nullptr;
 
 private:
+    void EnsureLaidOut();
     void OnScrollAction(Qt::Orientation orientation, int action);
     void DrawPaper(pw::Dc* dc);
     void RefreshPageImage();
