@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -202,11 +203,20 @@ void C_FormBaseView::DrawPage(pw::Dc* dc) {
         m_nBackgroundWidth = page->GetBackgroundWidth();
         m_nBackgroundHeight = page->GetBackgroundHeight();
         if (const QImage* picture = page->GetBackgroundDC()) {
-            // Scans shrink for the screen: smooth scaling keeps their thin lines.
-            const bool smooth = dc->smoothStretch();
-            dc->setSmoothStretch(!dc->isPrinter());
-            dc->stretchImage(pageRect.ToQRect(), *picture);
-            dc->setSmoothStretch(smooth);
+            if (dc->isPrinter()) {
+                dc->stretchImage(pageRect.ToQRect(), *picture);
+            } else {
+                // Scans shrink for the screen with smooth scaling, which keeps their thin lines;
+                // the scaled picture is kept until the zoom or the picture changes.
+                const QRect device = pw::normalizedRect(dc->logicalToDevice(pageRect.ToQRect()));
+                if (m_nScaledBackgroundKey != picture->cacheKey() ||
+                    m_scaledBackground.size() != device.size()) {
+                    m_scaledBackground =
+                        picture->scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    m_nScaledBackgroundKey = picture->cacheKey();
+                }
+                dc->drawImage(pageRect.TopLeft(), m_scaledBackground);
+            }
         }
     }
     // An object whose rectangle ends where the repainted area begins still touches it with its
@@ -526,6 +536,16 @@ C_ItemColumn* C_FormBaseView::HitTestField(QPoint doc) const {
     return nullptr;
 }
 
+QStringList& C_FormBaseView::FindHistory() {
+    static QStringList history;
+    return history;
+}
+
+QStringList& C_FormBaseView::ReplaceHistory() {
+    static QStringList history;
+    return history;
+}
+
 void C_FormBaseView::ShowCursorPosition(QPoint doc) {
     C_StatusText(m_pShell).ShowPosition(doc);
 }
@@ -600,9 +620,24 @@ void C_FormBaseView::resizeEvent(QResizeEvent* event) {
 }
 
 void C_FormBaseView::scrollContentsBy(int dx, int dy) {
-    (void)dx;
-    (void)dy;
-    InvalidateAll();
+    // The page image moves with the contents; only the strips that come into view are drawn anew.
+    // Hatches are anchored to the page, so the moved pixels are those a full repaint would give.
+    const QRect all = viewport()->rect();
+    if (m_pageImage.size() != all.size() || std::abs(dx) >= all.width() || std::abs(dy) >= all.height()) {
+        InvalidateAll();
+        return;
+    }
+    QImage moved(m_pageImage.size(), m_pageImage.format());
+    {
+        QPainter painter(&moved);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(dx, dy), m_pageImage);
+    }
+    m_pageImage = std::move(moved);
+    m_dirty.translate(dx, dy);
+    m_dirty += QRegion(all).subtracted(QRegion(all.translated(dx, dy)));
+    m_dirty &= QRegion(all);
+    viewport()->update();
 }
 
 void C_FormBaseView::mouseMoveEvent(QMouseEvent* event) {

@@ -3,11 +3,13 @@
 #include "app/model/document/DocumentBase.h"
 #include "app/model/document/Services.h"
 #include "app/model/objects/Geometry.h"
+#include "app/views/page/FindSink.h"
 #include "app/views/page/ViewShell.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRegion>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,7 +32,10 @@ class Dc;
 // what the modes draw over it (selection, handles, rubber bands) is painted in DrawOverlay on every
 // paint and never enters the image. Every conversion between tenths of a millimetre and pixels
 // goes through a pw::Dc prepared like the view (PrepareDC), so the rounding is the drawing code's.
-class C_FormBaseView : public QAbstractScrollArea, public C_DocumentView, public EditorHost {
+class C_FormBaseView : public QAbstractScrollArea,
+                       public C_DocumentView,
+                       public C_FindSink,
+                       public EditorHost {
     Q_OBJECT
 public:
     // The view registers with the document and leaves it when destroyed; both the document and the
@@ -133,6 +138,12 @@ public:
     C_Item* HitTestItem(QPoint doc) const;
     C_ItemColumn* HitTestField(QPoint doc) const;
 
+    // --- find and replace
+    // The texts searched for and the replacement texts, shared by every view and both dialogs for
+    // the run of the program; the newest at the end.
+    static QStringList& FindHistory();
+    static QStringList& ReplaceHistory();
+
     // --- status bar
     void ShowCursorPosition(QPoint doc);
 
@@ -183,6 +194,8 @@ private:
     int m_nBackgroundHeight = 0;
     C_Page* m_pCurrentPage = nullptr;
 
-    QImage m_pageImage; // the viewport's page as last painted
-    QRegion m_dirty;    // client pixels of m_pageImage to paint again
+    QImage m_pageImage;        // the viewport's page as last painted
+    QRegion m_dirty;           // client pixels of m_pageImage to paint again
+    QImage m_scaledBackground; // the current page's background at the zoom
+    qint64 m_nScaledBackgroundKey = 0;
 };

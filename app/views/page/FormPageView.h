@@ -26,6 +26,12 @@ public:
     QString GetModeName() const override;
     void UpdateStatusBar() override;
 
+    // The page view searches nothing.
+    void ScopeChanged() override {}
+    bool FindNext(const QString&, bool) override { return false; }
+    bool Replace(const QString&, const QString&, bool) override { return false; }
+    bool ReplaceAll(const QString&, const QString&, bool) override { return false; }
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 

@@ -105,7 +105,7 @@ C_ZoomDlg::C_ZoomDlg(C_FormBaseView* view, QWidget* parent) : QDialog(parent), m
     m_pSlider->setTickInterval(10);
     m_pSlider->setPageStep(50);
     m_pSlider->setSingleStep(10);
-    m_pSlider->setInvertedAppearance(true); // the largest zoom at the top
+    m_pSlider->setInvertedAppearance(true); // the smallest zoom at the top, as on a vertical track bar
     m_pSpin->setRange(kMinZoom, kMaxZoom);
     m_pSpin->setSingleStep(1);
     m_pSpin->setPageStep(1);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -372,4 +373,45 @@ TEST_F(FormBaseViewTest, PrintingIsOnlyOfferedWhenInstalled) {
     view->OnCommand(pw::cmd::FilePrint);
     EXPECT_EQ(printed, 1);
     C_FormBaseView::SetPrintHandler({});
+}
+
+TEST_F(FormBaseViewTest, ScrollingMovesThePageImageAsAFullRepaintWouldDrawIt) {
+    auto view = MakeView(1, QSize(300, 300));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto box = std::make_unique<C_ItemBox>();
+    box->SetPoints(QPoint(100, 100), QPoint(900, 1300));
+    box->m_bHatched = 1; // hatches are anchored to the page, so they move with it
+    box->m_nHatch = 5;
+    box->m_crFill = 0x0000FF;
+    Page(0)->AddItem(std::move(box));
+    view->RenderClient();
+    const QSize steps[] = {{0, 37}, {51, 0}, {-13, -7}, {100, 250}, {-90, 5}};
+    for (const QSize& step : steps) {
+        view->OnScrollBy(step);
+        const QImage moved = view->RenderClient();
+        view->InvalidateAll();
+        EXPECT_EQ(moved, view->RenderClient()) << step.width() << ", " << step.height();
+    }
+}
+
+TEST_F(FormBaseViewTest, TheBackgroundPictureCoversThePaper) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scan.bmp");
+    QImage scan(200, 280, QImage::Format_RGB32);
+    scan.fill(QColor(255, 0, 0));
+    for (int y = 0; y < scan.height(); ++y)
+        scan.setPixel(100, y, qRgb(0, 0, 0)); // a thin line that must not vanish when shrunk
+    ASSERT_TRUE(scan.save(path, "BMP"));
+    auto picture = std::make_unique<CKV_Bitmap>();
+    ASSERT_EQ(picture->LoadImage(path), 0);
+    auto view = MakeView(1, QSize(600, 600));
+    Page(0)->SetBackground(std::move(picture));
+    ASSERT_TRUE(Page(0)->HasBackground());
+    view->OnUpdate(HINT_REDRAW_ALL, {});
+    const QImage shown = view->RenderClient();
+    // The page (444 x 518 pixels) starts at (37, 37); the picture's middle column lands at 259.
+    EXPECT_EQ(pixel(shown, 37 + 100, 37 + 100), 0xFF0000u);
+    EXPECT_NE(pixel(shown, 37 + 222, 37 + 100) & 0xFF0000, 0xFF0000u);
+    EXPECT_EQ(pixel(shown, 10, 10), kDefinitionSurround);
 }
