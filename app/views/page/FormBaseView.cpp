@@ -3,7 +3,6 @@
 #include "app/model/document/FormDoc.h"
 #include "app/model/document/Page.h"
 #include "app/model/objects/Item.h"
-#include "app/views/page/StatusText.h"
 #include "app/views/page/ZoomDlg.h"
 #include "platform/Dc.h"
 #include "platform/ui/ResourceIds.h"
@@ -272,8 +271,9 @@ void C_FormBaseView::DrawItem(C_Item* item, pw::Dc* dc) {
 void C_FormBaseView::UpdateStatusBar() {
     if (!m_pDocument)
         return;
-    C_StatusText(m_pShell).ShowPageInfo(GetModeName(), m_pDocument->GetPageNumber(m_pCurrentPage),
-                                        m_pDocument->GetPageCount());
+    if (m_pShell)
+        m_pShell->ShowPageInfo(GetModeName(), m_pDocument->GetPageNumber(m_pCurrentPage),
+                               m_pDocument->GetPageCount());
 }
 
 // --- commands
@@ -306,26 +306,26 @@ bool C_FormBaseView::OnCommand(int id) {
     }
 }
 
-std::optional<C_CmdUI> C_FormBaseView::OnUpdateCommand(int id) {
-    C_CmdUI ui;
-    switch (id) {
+bool C_FormBaseView::OnUpdateCommand(C_CmdUI& ui) {
+    switch (ui.id) {
     case pw::cmd::ViewZoom:
     case pw::cmd::ZoomBox:
-        return ui;
+        ui.Enable();
+        return true;
     case pw::cmd::PageNext:
-        ui.enabled = m_pDocument && m_pCurrentPage && m_pDocument->GetNextPage(m_pCurrentPage);
-        return ui;
+        ui.Enable(m_pDocument && m_pCurrentPage && m_pDocument->GetNextPage(m_pCurrentPage));
+        return true;
     case pw::cmd::PagePrevious:
-        ui.enabled = m_pDocument && m_pCurrentPage && m_pDocument->GetPrevPage(m_pCurrentPage);
-        return ui;
+        ui.Enable(m_pDocument && m_pCurrentPage && m_pDocument->GetPrevPage(m_pCurrentPage));
+        return true;
     case pw::cmd::FilePrint:
-        ui.enabled = static_cast<bool>(printHandler());
-        return ui;
+        ui.Enable(static_cast<bool>(printHandler()));
+        return true;
     case pw::cmd::FormProperties:
-        ui.enabled = m_pShell != nullptr;
-        return ui;
+        ui.Enable(m_pShell != nullptr);
+        return true;
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -388,6 +388,12 @@ QPoint C_FormBaseView::ClientToDocPoint(QPoint client) const {
 
 QSize C_FormBaseView::DocToClientSize(QSize doc) const {
     return MappingDc(this).logicalToDeviceSize(doc);
+}
+
+QPoint C_FormBaseView::DocToClientPointAt(QPoint doc, int zoomPercent) const {
+    pw::Dc dc(96, 96, viewport()->size());
+    PrepareDCAt(&dc, zoomPercent);
+    return dc.logicalToDevice(doc);
 }
 
 QSize C_FormBaseView::DocToClientSizeAt(QSize doc, int zoomPercent) const {
@@ -547,7 +553,8 @@ QStringList& C_FormBaseView::ReplaceHistory() {
 }
 
 void C_FormBaseView::ShowCursorPosition(QPoint doc) {
-    C_StatusText(m_pShell).ShowPosition(doc);
+    if (m_pShell)
+        m_pShell->ShowPosition(doc);
 }
 
 // --- painting

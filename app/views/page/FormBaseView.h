@@ -3,6 +3,7 @@
 #include "app/model/document/DocumentBase.h"
 #include "app/model/document/Services.h"
 #include "app/model/objects/Geometry.h"
+#include "app/views/page/CmdUI.h"
 #include "app/views/page/FindSink.h"
 #include "app/views/page/ViewShell.h"
 
@@ -13,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class C_FormDoc;
 class C_Item;
@@ -89,8 +89,9 @@ public:
     // --- commands, asked by the command router
     // True when the view ran the command.
     virtual bool OnCommand(int id);
-    // The command's state, or nothing when the view has no handler for it (the router asks on).
-    virtual std::optional<C_CmdUI> OnUpdateCommand(int id);
+    // True when the view has a handler for the command and set its state (the router asks on
+    // otherwise).
+    virtual bool OnUpdateCommand(C_CmdUI& ui);
 
     // --- page and zoom
     C_Page* GetCurrentPage() const { return m_pCurrentPage; }
@@ -118,6 +119,9 @@ public:
     QPoint ClientToDocPoint(QPoint client) const;
     // A distance, without the origin.
     QSize DocToClientSize(QSize doc) const;
+    // A point at another zoom, without changing the view (the zoom box's page-width and
+    // page-height entries).
+    QPoint DocToClientPointAt(QPoint doc, int zoomPercent) const;
     // A distance at another zoom, without changing the view (the zoom dialog's fit search).
     QSize DocToClientSizeAt(QSize doc, int zoomPercent) const;
     // Both components scaled by the zoom factor and truncated: the scroll ranges.

@@ -1,34 +1,28 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 class C_FormBaseView;
 struct C_SettingsInfo;
-
-// The state an update handler gives a command's menu item, toolbar button or key. A toolbar whose
-// own command is not visible hides itself.
-struct C_CmdUI {
-    bool enabled = true;
-    bool checked = false;
-    bool visible = true;
-};
 
 // What the page views need of the program around them: the main frame's status bar and zoom box,
 // the active form window, the settings record and the dialogs of other layers. The shell implements
 // it; every view of a program shares the one object, which outlives the views.
 class C_ViewShell {
 public:
-    // --- status bar
-    // Ids of the panes the views write; the texts of these string ids are the patterns that give
-    // the panes their widths.
-    static constexpr int PaneModeAndPage = 1007;
-    static constexpr int PanePosition = 1012;
-    static constexpr int PaneSize = 1013;
-    // Sets the text of one pane. A bar that has no such pane yet gets the three panes above and a
-    // stretched message pane first.
-    virtual void SetPaneText(int paneId, const QString& text) = 0;
+    // --- the status bar's panes (its status-text object)
+    // Pane 1007: "<mode>, strana <page>/<count>".
+    virtual void ShowPageInfo(const QString& mode, int page, int count) = 0;
+    // Pane 1012 the position in millimetres with one decimal (given in tenths); pane 1013 emptied.
+    virtual void ShowPosition(QPoint position) = 0;
+    // Pane 1012 the position, pane 1013 the size "<width> x <height>".
+    virtual void ShowPositionAndSize(QPoint position, QSize size) = 0;
+    // Empties panes 1012 and 1013.
+    virtual void ClearPosition() = 0;
     // Sets the panes for a kind of window; kind 0 leaves a single message pane (no form window is
-    // active), and the next SetPaneText creates the panes again.
+    // active), and the next status text gives the bar its panes again.
     virtual void SetStatusBarMode(int kind) = 0;
 
     // --- the main toolbar's zoom box

@@ -57,6 +57,8 @@ TEST_F(FormBaseViewTest, MappingGoesThroughTheZoomAndTheScrollPosition) {
     view->verticalScrollBar()->setValue(100);
     EXPECT_EQ(view->DocToClientPoint(QPoint(1000, 1000)), QPoint(948, 848));
     EXPECT_EQ(view->ClientToDocPoint(QPoint(948, 848)), QPoint(1000, 1000));
+    EXPECT_EQ(view->DocToClientPointAt(QPoint(1000, 1000), 100), QPoint(379, 279));
+    EXPECT_EQ(view->GetZoom(), 250);
     const DocRect doc = view->ClientToDocRect(QRect(0, 0, 948, 948));
     EXPECT_EQ(doc, DocRect(0, 105, 1000, 1105));
 }
@@ -277,15 +279,16 @@ TEST_F(FormBaseViewTest, PageCommandsWalkThePagesAndTheStatusBarFollows) {
     auto view = MakeView(3, QSize(300, 300), 1000, C_FormPageView::Mode::Fill);
     view->OnActivateView(true);
     const QString fill = pw::Resources::string(pw::str::ModeFill);
-    EXPECT_EQ(shell.panes[C_ViewShell::PaneModeAndPage], fill + ", strana 1/3");
-    EXPECT_FALSE(view->OnUpdateCommand(pw::cmd::PagePrevious)->enabled);
-    EXPECT_TRUE(view->OnUpdateCommand(pw::cmd::PageNext)->enabled);
+    EXPECT_EQ(fill, "Vyplňovací");
+    EXPECT_EQ(shell.pageInfo, (FakeShell::PageInfo{fill, 1, 3}));
+    EXPECT_FALSE(Update(*view, pw::cmd::PagePrevious).enabled);
+    EXPECT_TRUE(Update(*view, pw::cmd::PageNext).enabled);
 
     ASSERT_TRUE(view->OnCommand(pw::cmd::PageNext));
     EXPECT_EQ(view->GetCurrentPage(), Page(1));
-    EXPECT_EQ(shell.panes[C_ViewShell::PaneModeAndPage], "Vyplňovací, strana 2/3");
+    EXPECT_EQ(shell.pageInfo, (FakeShell::PageInfo{fill, 2, 3}));
     view->OnCommand(pw::cmd::PageNext);
-    EXPECT_FALSE(view->OnUpdateCommand(pw::cmd::PageNext)->enabled);
+    EXPECT_FALSE(Update(*view, pw::cmd::PageNext).enabled);
     view->OnCommand(pw::cmd::PageNext); // nothing after the last page
     EXPECT_EQ(view->GetCurrentPage(), Page(2));
     view->OnCommand(pw::cmd::PagePrevious);
@@ -296,14 +299,14 @@ TEST_F(FormBaseViewTest, PageCommandsWalkThePagesAndTheStatusBarFollows) {
         Page(1)->AddItem(std::make_unique<CountingItem>(QPoint(0, 0), QPoint(300, 300))));
     view->RenderClient();
     item->draws = 0;
-    shell.panes.clear();
+    shell.pageInfo.reset();
     EXPECT_EQ(view->SetCurrentPage(Page(1)), Page(1));
     view->RenderClient();
     EXPECT_EQ(item->draws, 0);
-    EXPECT_EQ(shell.panes[C_ViewShell::PaneModeAndPage], "Vyplňovací, strana 2/3");
+    EXPECT_EQ(shell.pageInfo, (FakeShell::PageInfo{fill, 2, 3}));
 
     EXPECT_FALSE(view->OnCommand(pw::cmd::EditFind)); // not the base view's
-    EXPECT_FALSE(view->OnUpdateCommand(pw::cmd::EditFind).has_value());
+    EXPECT_FALSE(Update(*view, pw::cmd::EditFind).handled);
 }
 
 TEST_F(FormBaseViewTest, ThePartnerViewShowsTheSamePageZoomAndPosition) {
@@ -338,7 +341,7 @@ TEST_F(FormBaseViewTest, TheShellHearsOfDeactivationAndOfTheViewGoing) {
     shell.activeFormWindow = false;
     view->OnActivateView(false);
     EXPECT_EQ(shell.statusModes, std::vector<int>{0});
-    EXPECT_TRUE(view->OnUpdateCommand(pw::cmd::ZoomBox)->enabled);
+    EXPECT_TRUE(Update(*view, pw::cmd::ZoomBox).enabled);
 
     view->OnCommand(pw::cmd::FormProperties);
     EXPECT_EQ(shell.dialogs, std::vector<int>{pw::cmd::FormProperties});
@@ -357,19 +360,19 @@ TEST_F(FormBaseViewTest, MouseMovesShowThePositionInMillimetres) {
     QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
-    EXPECT_EQ(shell.panes[C_ViewShell::PanePosition], "10.0, 20.0");
-    EXPECT_EQ(shell.panes[C_ViewShell::PaneSize], "");
+    EXPECT_EQ(shell.position, QPoint(100, 200));
+    EXPECT_FALSE(shell.size.has_value());
 }
 
 TEST_F(FormBaseViewTest, PrintingIsOnlyOfferedWhenInstalled) {
     auto view = MakeView(1, QSize(300, 300));
-    EXPECT_FALSE(view->OnUpdateCommand(pw::cmd::FilePrint)->enabled);
+    EXPECT_FALSE(Update(*view, pw::cmd::FilePrint).enabled);
     int printed = 0;
     C_FormBaseView::SetPrintHandler([&](C_FormBaseView& v) {
         EXPECT_EQ(&v, view.get());
         ++printed;
     });
-    EXPECT_TRUE(view->OnUpdateCommand(pw::cmd::FilePrint)->enabled);
+    EXPECT_TRUE(Update(*view, pw::cmd::FilePrint).enabled);
     view->OnCommand(pw::cmd::FilePrint);
     EXPECT_EQ(printed, 1);
     C_FormBaseView::SetPrintHandler({});

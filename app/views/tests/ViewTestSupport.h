@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QMap>
 #include <QScrollBar>
 #include <QStyle>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -26,12 +26,27 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 // The shell as the views see it, recording what they ask of it.
 class FakeShell : public C_ViewShell {
 public:
-    void SetPaneText(int paneId, const QString& text) override { panes[paneId] = text; }
-    void SetStatusBarMode(int kind) override {
-        statusModes.push_back(kind);
-        if (kind == 0)
-            panes.clear();
+    struct PageInfo {
+        QString mode;
+        int page = 0;
+        int count = 0;
+        bool operator==(const PageInfo&) const = default;
+    };
+
+    void ShowPageInfo(const QString& mode, int page, int count) override { pageInfo = {mode, page, count}; }
+    void ShowPosition(QPoint p) override {
+        position = p;
+        size.reset();
     }
+    void ShowPositionAndSize(QPoint p, QSize s) override {
+        position = p;
+        size = s;
+    }
+    void ClearPosition() override {
+        position.reset();
+        size.reset();
+    }
+    void SetStatusBarMode(int kind) override { statusModes.push_back(kind); }
     void SelectZoom(int percent) override { selectedZooms.push_back(percent); }
     void EnableZoomCombo(bool enable) override { zoomComboEnabled.push_back(enable); }
     bool HasActiveFormWindow() const override { return activeFormWindow; }
@@ -41,13 +56,26 @@ public:
         return true;
     }
 
-    QMap<int, QString> panes;
+    std::optional<PageInfo> pageInfo;
+    std::optional<QPoint> position;
+    std::optional<QSize> size;
     std::vector<int> statusModes;
     std::vector<int> selectedZooms;
     std::vector<bool> zoomComboEnabled;
     std::vector<int> dialogs;
     bool activeFormWindow = false;
 };
+
+inline void PrintTo(const FakeShell::PageInfo& info, std::ostream* os) {
+    *os << info.mode.toStdString() << ", " << info.page << "/" << info.count;
+}
+
+// A command's state as the view answers it; not handled when the view has no handler.
+inline C_CmdUI Update(C_FormBaseView& view, int id) {
+    C_CmdUI ui(id);
+    ui.handled = view.OnUpdateCommand(ui) && ui.handled;
+    return ui;
+}
 
 // An object that counts how often it is drawn.
 class CountingItem : public C_Item {
