@@ -1,4 +1,5 @@
 #include "platform/Dc.h"
+#include "platform/FontEngine.h"
 
 #include <QImage>
 
@@ -193,6 +194,42 @@ TEST(DcTextTest, TransparentModeKeepsTheBackgroundAndUnderlineDrawsALine) {
         covered += im.pixel(32, y) != 0xFF0000FF;
     EXPECT_GE(covered, 1);
     EXPECT_LE(covered, 4);
+}
+
+TEST(DcTextTest, StretchedFontsStayWithinABoundOfTheirHeight) {
+    // Very wide, low fonts (a barcode's digits in a wide, flat box, or the same at high zoom):
+    // the width follows the font up to the bound and stops there, and the text still draws.
+    const struct {
+        int height, width;
+        int pixelsPer1000; // 0: one pixel per unit
+    } cases[] = {
+        {4, 750, 0}, {4, 2000, 0}, {3, 16384, 0}, {1, 5000, 0}, {2, 400, 2000}, {40, 300, 0}, {4, 1, 0},
+    };
+    for (const auto& c : cases) {
+        QImage im = canvas(3200, 120);
+        Dc dc(&im);
+        if (c.pixelsPer1000 > 0)
+            dc.setPageMapping(c.pixelsPer1000, QPoint(0, 0));
+        Font f("Arial", c.height);
+        f.width = c.width;
+        dc.setFont(f);
+        const pw::TextMetrics tm = dc.textMetrics();
+        EXPECT_LE(tm.averageCharWidth, pw::detail::kMaxWidthToHeight * std::max(tm.height, 1) + 1)
+            << c.height << " " << c.width;
+        if (c.width <= pw::detail::kMaxWidthToHeight * c.height) {
+            EXPECT_NEAR(tm.averageCharWidth, c.width, 1) << c.height << " " << c.width;
+        }
+        dc.setTextColor(kRedRef);
+        dc.drawText(QPoint(10, 10), "0123456789WM", std::vector<int>(12, 120));
+        // The last glyph starts 11 advances on and is no wider than its bounded width allows.
+        const int k = std::max(1, c.pixelsPer1000 / 1000);
+        if (c.height * k >= 2) {
+            const std::optional<QRect> ink = inkBox(im);
+            ASSERT_TRUE(ink.has_value()) << c.height << " " << c.width;
+            EXPECT_LE(pw::rectRight(*ink), (10 + 11 * 120 + 3 * pw::detail::kMaxWidthToHeight * c.height) * k)
+                << c.height << " " << c.width;
+        }
+    }
 }
 
 } // namespace
