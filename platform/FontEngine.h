@@ -11,7 +11,7 @@
 namespace pw::detail {
 
 // A stretched font's average character width is at most this many times its cell height.
-constexpr double kMaxWidthToHeight = 8.0;
+constexpr double kMaxWidthToHeight = 4.0;
 
 // A font at one device size. Hinting is off everywhere, so glyph advances scale linearly with the
 // size and text measured on one device lays out the same on every other.

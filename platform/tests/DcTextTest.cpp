@@ -203,7 +203,7 @@ TEST(DcTextTest, StretchedFontsStayWithinABoundOfTheirHeight) {
         int height, width;
         int pixelsPer1000; // 0: one pixel per unit
     } cases[] = {
-        {4, 750, 0}, {4, 2000, 0}, {3, 16384, 0}, {1, 5000, 0}, {2, 400, 2000}, {40, 300, 0}, {4, 1, 0},
+        {4, 750, 0}, {4, 2000, 0}, {3, 16384, 0}, {1, 5000, 0}, {2, 400, 2000}, {40, 150, 0}, {4, 1, 0},
     };
     for (const auto& c : cases) {
         QImage im = canvas(3200, 120);
