@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -194,6 +195,37 @@ TEST(DcTextTest, TransparentModeKeepsTheBackgroundAndUnderlineDrawsALine) {
         covered += im.pixel(32, y) != 0xFF0000FF;
     EXPECT_GE(covered, 1);
     EXPECT_LE(covered, 4);
+}
+
+TEST(DcTextTest, EveryGlyphStandsOnThePixelNearestItsExactPosition) {
+    // 0.378 pixels per unit (a 96-dpi screen at 100 %): the run's origin and the characters'
+    // offsets fall between pixels; each glyph is put on the pixel nearest its own exact place.
+    for (int x0 : {123, 130, 7}) {
+        SCOPED_TRACE(x0);
+        QImage im = canvas(600, 100);
+        {
+            Dc dc(&im);
+            dc.setPageMapping(378, QPoint(0, 0));
+            dc.setFont(Font("Arial", 80));
+            dc.setTextColor(kRedRef);
+            dc.drawText(QPoint(x0, 20), "IIIIIIIIII", std::vector<int>(10, 113));
+        }
+        // Identical glyphs on whole pixels: their left edges lie as far apart as their places.
+        std::vector<int> edges;
+        for (int x = 1; x < im.width(); ++x) {
+            bool ink = false, before = false;
+            for (int y = 0; y < im.height(); ++y) {
+                ink = ink || im.pixel(x, y) != 0xFFFFFFFF;
+                before = before || im.pixel(x - 1, y) != 0xFFFFFFFF;
+            }
+            if (ink && !before)
+                edges.push_back(x);
+        }
+        ASSERT_EQ(edges.size(), 10u);
+        const auto place = [&](int i) { return int(std::floor((x0 + 113 * i) * 0.378 + 0.5)); };
+        for (int i = 1; i < 10; ++i)
+            EXPECT_EQ(edges[size_t(i)] - edges[0], place(i) - place(0)) << i;
+    }
 }
 
 TEST(DcTextTest, StretchedFontsStayWithinABoundOfTheirHeight) {
