@@ -28,8 +28,9 @@ struct ScaledFont {
     bool isValid() const { return raw.isValid(); }
 };
 
-// The font at a device size: heightPixels is the font's height converted to device pixels (fractional, with
-// the sign of Font::height, cell or em), widthPixels its average width in device pixels (0 natural).
+// The font at a device size: heightPixels is the font's height converted to device pixels, not
+// rounded (with the sign of Font::height, cell or em), widthPixels its average width in device
+// pixels (0 natural; bounded by kMaxWidthToHeight).
 ScaledFont scaleFont(const Font& font, double heightPixels, double widthPixels);
 
 // Advances of the characters in device pixels (fractional). With kerning, the advance of a
