@@ -37,19 +37,21 @@ Drawing DrawPage(int zoom, const std::function<void(pw::Dc&)>& draw) {
     out.image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     out.image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     out.image.fill(Qt::white);
-    pw::Dc dc(&out.image);
-    if (zoom == 0) {
-        dc.setPrinter(true);
-        dc.setPrinterMapping();
-    } else {
-        dc.setPageMapping(per1000, QPoint(0, 0));
+    {
+        pw::Dc dc(&out.image);
+        if (zoom == 0) {
+            dc.setPrinter(true);
+            dc.setPrinterMapping();
+        } else {
+            dc.setPageMapping(per1000, QPoint(0, 0));
+        }
+        draw(dc);
     }
-    draw(dc);
     return out;
 }
 
-// Runs of columns with ink in a band of the page (units, y down), as [first, last + 1) in
-// screen pixels of the given drawing's scale: where each glyph starts and the last one ends.
+// Runs of columns with ink in a band of the page (units, y down), their edges converted to
+// pixels of toPixels per unit: where each glyph starts and where the last one ends.
 struct Run {
     double left, right;
 };
