@@ -3,11 +3,12 @@
 #include "app/shell/application/FormDocTemplate.h"
 #include "app/shell/frame/ChildFrame.h"
 #include "app/shell/frame/MainFrame.h"
-#include "app/shell/frame/PlainPageView.h"
+#include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/StatusText.h"
 
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
+#include "app/views/page/FormPageView.h"
 
 #include "platform/Registry.h"
 #include "platform/ui/ResourceIds.h"
@@ -67,13 +68,16 @@ C_ShellHooks C_ShellHooks::Defaults() {
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
+    // The page view shows either mode until the modes' own views take its place.
     h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {
-        return std::make_unique<C_PlainPageView>(
-            doc, kind, parent, [](const QString& mode, int page, int count) {
-                if (C_PWApp* app = C_PWApp::GetApp())
-                    if (C_MainFrame* f = app->MainFrame())
-                        f->GetStatusText()->ShowPageInfo(mode, page, count);
-            });
+        C_PWApp* app = C_PWApp::GetApp();
+        C_MainFrame* frame = app ? app->MainFrame() : nullptr;
+        if (!frame)
+            return nullptr;
+        const auto mode =
+            kind == C_ViewKind::Fill ? C_FormPageView::Mode::Fill : C_FormPageView::Mode::Definition;
+        return std::make_unique<C_PageViewAdapter>(
+            std::make_unique<C_FormPageView>(mode, doc, frame, parent));
     };
     return h;
 }
@@ -174,6 +178,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     }
     m_frame = frame;
     m_frame->SetFontList(m_fonts);
+    m_frame->SetSettings(m_settings.get());
     if (QAction* recent = m_frame->Action(pw::cmd::RecentFileFirst))
         m_recentEmptyText = recent->text();
     C_FormDocTemplate::Hooks th;

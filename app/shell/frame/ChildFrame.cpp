@@ -43,11 +43,13 @@ void C_ChildFrame::OnFillMode() {
 }
 
 void C_ChildFrame::SwitchView() {
-    if (!m_view || !m_factory)
+    if (!m_view)
         return;
     const QString title = m_doc->GetTitle();
     const C_ViewKind other = m_view->Kind() == C_ViewKind::Fill ? C_ViewKind::Definition : C_ViewKind::Fill;
-    std::unique_ptr<C_ShellView> incoming = m_factory(m_doc.get(), other, this);
+    std::unique_ptr<C_ShellView> incoming = m_view->CreatePartner();
+    if (!incoming && m_factory)
+        incoming = m_factory(m_doc.get(), other, this);
     if (!incoming)
         return;
     incoming->OnInitialUpdate();
@@ -61,7 +63,7 @@ void C_ChildFrame::SwitchView() {
         old->setParent(nullptr);
     outgoing.reset();
     m_view->Widget()->show();
-    m_view->Widget()->setFocus();
+    m_view->OnActivate(true);
     m_doc->SetTitle(title);
 }
 

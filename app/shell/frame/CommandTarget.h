@@ -1,30 +1,12 @@
 #pragma once
 
+#include "app/views/page/CmdUI.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-// The state an update handler gives one command: enabled, checked, its text and whether it shows.
-// A command that no handler answers is disabled.
-struct C_CmdUI {
-    explicit C_CmdUI(int commandId) : id(commandId) {}
-    int id;
-    bool handled = false;
-    bool enabled = false;
-    std::optional<bool> checked;
-    std::optional<QString> text;
-    std::optional<bool> visible;
-
-    void Enable(bool on = true) {
-        handled = true;
-        enabled = on;
-    }
-    void SetCheck(bool on) { checked = on; }
-    void SetText(const QString& t) { text = t; }
-    void SetVisible(bool on) { visible = on; }
-};
 
 // Whatever takes part in the command route: it runs a command or answers its update, and says
 // whether it did.

@@ -62,10 +62,7 @@ C_MainFrame::C_MainFrame(C_CommandRouter* router, QWidget* parent)
     setObjectName(QStringLiteral("mainFrame"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
-        UpdateTitle();
-        UpdateToolbars();
-    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { OnChildActivated(); });
     m_sinceIdleUpdate.start();
 }
 
@@ -280,11 +277,46 @@ void C_MainFrame::UpdateTitle() {
         child->UpdateTitle();
 }
 
-int C_MainFrame::SetStatusBarMode(unsigned kind) {
-    kind &= 0xFFFF;
+void C_MainFrame::SetStatusBarMode(int kind) {
     m_statusText.reset();
-    m_statusKind = kind;
-    return 0;
+    m_statusKind = unsigned(kind) & 0xFFFF;
+}
+
+void C_MainFrame::ShowPageInfo(const QString& mode, int page, int count) {
+    GetStatusText()->ShowPageInfo(mode, page, count);
+}
+
+void C_MainFrame::ShowPosition(QPoint position) {
+    GetStatusText()->ShowPosition(position);
+}
+
+void C_MainFrame::ShowPositionAndSize(QPoint position, QSize size) {
+    GetStatusText()->ShowPositionAndSize(position, size);
+}
+
+void C_MainFrame::ClearPosition() {
+    GetStatusText()->ClearPosition();
+}
+
+bool C_MainFrame::RunViewDialog(int commandId, C_FormBaseView& view) {
+    return viewDialog && viewDialog(commandId, view);
+}
+
+void C_MainFrame::OnChildActivated() {
+    C_ChildFrame* now = ActiveChild();
+    if (now != m_activeChild) {
+        C_ChildFrame* before = m_activeChild;
+        m_activeChild = now;
+        if (before && before->View())
+            before->View()->OnActivate(false);
+        if (now && now->View())
+            now->View()->OnActivate(true);
+        // The last form window went: a single message pane again.
+        if (!now && !before)
+            SetStatusBarMode(0);
+    }
+    UpdateTitle();
+    UpdateToolbars();
 }
 
 C_StatusText* C_MainFrame::GetStatusText() {

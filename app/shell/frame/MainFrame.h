@@ -2,10 +2,13 @@
 
 #include "app/shell/frame/CommandTarget.h"
 
+#include "app/views/page/ViewShell.h"
+
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolBar>
 
 #include <functional>
@@ -42,7 +45,7 @@ private:
 // The program's main window: the form windows in an MDI area, the menu bar, the four toolbars,
 // the status bar. Every menu item, key and toolbar button is one action per command id that runs
 // through the command router; menus are updated when they open, toolbars when the program is idle.
-class C_MainFrame : public QMainWindow, public C_CommandTarget {
+class C_MainFrame : public QMainWindow, public C_CommandTarget, public C_ViewShell {
 public:
     explicit C_MainFrame(C_CommandRouter* router, QWidget* parent = nullptr);
     ~C_MainFrame() override;
@@ -72,18 +75,31 @@ public:
 
     // Status-bar kinds: 0 a single message pane; the views' first status update gives the panes
     // of position, size and page.
-    int SetStatusBarMode(unsigned kind);
+    void SetStatusBarMode(int kind) override;
     unsigned StatusBarMode() const { return m_statusKind; }
     C_StatusText* GetStatusText();
 
     // The zoom box: the entry that shows a zoom, without running it; enabled while a view is.
-    void SelectZoom(int percent);
-    void EnableZoomCombo(bool on);
+    void SelectZoom(int percent) override;
+    void EnableZoomCombo(bool on) override;
     // What picking an entry of the zoom box does.
     void OnZoomPicked(int index);
     // The first whole percent from 40 to 250 whose page width (or height) in pixels comes nearest
     // to the form window's client width (height) less a scroll bar and 50 pixels; 0 when none does.
     int FitZoom(bool byHeight) const;
+
+    // What the views ask of the frame: the status panes, the active form window, the settings and
+    // the dialogs of other layers.
+    void ShowPageInfo(const QString& mode, int page, int count) override;
+    void ShowPosition(QPoint position) override;
+    void ShowPositionAndSize(QPoint position, QSize size) override;
+    void ClearPosition() override;
+    bool HasActiveFormWindow() const override { return ActiveChild() != nullptr; }
+    C_SettingsInfo* GetSettings() override { return m_settings; }
+    bool RunViewDialog(int commandId, C_FormBaseView& view) override;
+    void SetSettings(C_SettingsInfo* settings) { m_settings = settings; }
+    // The dialogs of other layers a view's command opens (form properties).
+    std::function<bool(int commandId, C_FormBaseView& view)> viewDialog;
 
     // Asked before the frame closes: the application's save prompts. False keeps it open.
     std::function<bool()> canClose;
@@ -98,6 +114,7 @@ private:
     QAction* MakeAction(int id, const QString& text);
     void BuildToolbars();
     void OnIdle();
+    void OnChildActivated();
 
     C_CommandRouter* m_router;
     QMdiArea* m_mdi;
@@ -111,4 +128,6 @@ private:
     QElapsedTimer m_sinceIdleUpdate;
     bool m_idlePending = false;
     QString m_baseTitle;
+    C_SettingsInfo* m_settings = nullptr;
+    QPointer<C_ChildFrame> m_activeChild; // the form window whose view was told it is active
 };

@@ -31,6 +31,11 @@ public:
     virtual void DoZoomDialog() {}
     // Ends an edit in progress, so that what is being typed is in the form before it is saved.
     virtual void CommitEdit() {}
+    // The form window became active or inactive.
+    virtual void OnActivate(bool active) { (void)active; }
+    // A view of the other mode over the same form; nullptr when the view cannot make one (the
+    // window then asks its factory).
+    virtual std::unique_ptr<C_ShellView> CreatePartner() { return nullptr; }
 };
 
 using C_ViewFactory =
