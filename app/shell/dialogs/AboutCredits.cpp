@@ -34,8 +34,7 @@ QImage resourcePicture(const QString& name) {
 } // namespace
 
 AboutCredits::AboutCredits(QSize area, QStringList lines, PictureLoader loader)
-    : m_lines(std::move(lines)),
-      m_loader(loader ? std::move(loader) : PictureLoader(resourcePicture)),
+    : m_lines(std::move(lines)), m_loader(loader ? std::move(loader) : PictureLoader(resourcePicture)),
       m_image(area.expandedTo(QSize(1, 1)), QImage::Format_RGB32),
       m_face(QApplication::palette().color(QPalette::Button)) {
     m_image.fill(m_face);
@@ -113,10 +112,12 @@ void AboutCredits::paint() {
     if (look) {
         p.setFont(look->font);
         p.setPen(look->color);
-        p.drawText(QRect(0, top, w, look->height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+        p.drawText(QRect(0, top, w, look->height), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                   text);
     } else if (m_pictureShowing) {
         const int rows = qMin(m_scrolled, m_picture.height());
-        p.drawImage(QPoint((w - m_picture.width()) / 2, top), m_picture, QRect(0, 0, m_picture.width(), rows));
+        p.drawImage(QPoint((w - m_picture.width()) / 2, top), m_picture,
+                    QRect(0, 0, m_picture.width(), rows));
         if (m_scrolled > m_picture.height()) {
             m_picture = QImage();
             m_pictureShowing = false;

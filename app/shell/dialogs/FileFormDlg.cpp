@@ -18,8 +18,8 @@ C_FileFormDlg::Chooser& chooser() {
 
 } // namespace
 
-C_FileFormDlg::C_FileFormDlg(bool open, const QString& defaultExt, const QString& fileName, const QString& filter,
-                             QWidget* parent)
+C_FileFormDlg::C_FileFormDlg(bool open, const QString& defaultExt, const QString& fileName,
+                             const QString& filter, QWidget* parent)
     : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);

@@ -15,15 +15,15 @@ constexpr int kTipName = 61350;
 
 // The template names the list by its class, so the loader must know it before the template loads.
 int newDialogTemplate() {
-    pw::UiLoader::registerWidget(QStringLiteral("C_NewListBox"), [](QWidget* parent) { return new C_NewListBox(parent); });
+    pw::UiLoader::registerWidget(QStringLiteral("C_NewListBox"),
+                                 [](QWidget* parent) { return new C_NewListBox(parent); });
     return pw::dlg::New;
 }
 
 } // namespace
 
 C_NewDlg::C_NewDlg(QWidget* parent)
-    : pw::TemplateDialog(newDialogTemplate(), parent),
-      m_list(control<C_NewListBox>(1000)),
+    : pw::TemplateDialog(newDialogTemplate(), parent), m_list(control<C_NewListBox>(1000)),
       m_nameEdit(control<QLineEdit>(1001)) {
     m_list->AddEntry(C_NewListBox::kNewForm);
     m_list->AddEntry(C_NewListBox::kNewProject);

@@ -11,7 +11,8 @@ struct Kind {
     int itemData;
     int caption;
 };
-constexpr Kind kKinds[] = {{144, 61216}, {191, 61217}, {114, 61218}, {194, 61220}, {195, 61221}, {196, 61222}};
+constexpr Kind kKinds[] = {{144, 61216}, {191, 61217}, {114, 61218},
+                           {194, 61220}, {195, 61221}, {196, 61222}};
 
 class EntryDelegate : public QStyledItemDelegate {
 public:
@@ -36,7 +37,8 @@ public:
         const QString caption = index.data(Qt::DisplayRole).toString();
         const QFontMetrics fm(option.font);
         p->setFont(option.font);
-        const QRect textRect(r.left() + 40, r.top() + 21 - fm.height() / 2, fm.horizontalAdvance(caption), fm.height());
+        const QRect textRect(r.left() + 40, r.top() + 21 - fm.height() / 2, fm.horizontalAdvance(caption),
+                             fm.height());
         p->fillRect(textRect, back);
         p->setPen(text);
         p->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);

@@ -22,8 +22,7 @@ C_NewSplashWnd* C_NewSplashWnd::Create(unsigned displayMs, const QString& pictur
     return splash;
 }
 
-C_NewSplashWnd::C_NewSplashWnd(const QPixmap& picture)
-    : QSplashScreen(picture, Qt::WindowStaysOnTopHint) {
+C_NewSplashWnd::C_NewSplashWnd(const QPixmap& picture) : QSplashScreen(picture, Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A splash window never takes the keyboard focus, so keys are caught on their way to any
     // window of the program.

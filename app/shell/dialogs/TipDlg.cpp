@@ -10,12 +10,8 @@
 #include <QPushButton>
 
 C_TipDlg::C_TipDlg(pw::Registry& profile, QWidget* parent, const QString& tipsPath)
-    : pw::TemplateDialog(pw::dlg::Tip, parent),
-      m_tips(profile, tipsPath),
-      m_area(control<QWidget>(1000)),
-      m_tip(control<QLabel>(1004)),
-      m_startup(control<QCheckBox>(1001)),
-      m_next(control<QPushButton>(1002)) {
+    : pw::TemplateDialog(pw::dlg::Tip, parent), m_tips(profile, tipsPath), m_area(control<QWidget>(1000)),
+      m_tip(control<QLabel>(1004)), m_startup(control<QCheckBox>(1001)), m_next(control<QPushButton>(1002)) {
     m_tip->setText(m_tips.tip());
     QPalette white = m_tip->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -64,6 +60,7 @@ void C_TipDlg::paintTipArea(QWidget* area) {
     p.setFont(heading);
     p.setPen(Qt::black);
     const int x = bulb.width() + QFontMetrics(heading).averageCharWidth();
-    p.drawText(QRect(x, 0, area->width() - x, qMax(bulb.height(), 1)), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(QRect(x, 0, area->width() - x, qMax(bulb.height(), 1)),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                pw::Resources::string(pw::str::TipHeading));
 }
