@@ -3,10 +3,12 @@
 #include "app/shell/dialogs/FileFormDlg.h"
 #include "app/shell/dialogs/FileInfo.h"
 #include "platform/Cp1250.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QAbstractProxyModel>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
 #include <QRegularExpression>
 #include <QTest>
@@ -158,4 +160,13 @@ TEST_F(FileFormDlgTest, AChooserStandsInForTheUser) {
     C_FileFormDlg cancelled(true, QStringLiteral(".pww"), QString(), QString());
     EXPECT_EQ(cancelled.DoModal(), QDialog::Rejected);
     C_FileFormDlg::setChooser(previous);
+}
+
+TEST_F(FileFormDlgTest, SpeaksCzechOnceQtsTranslationIsInstalled) {
+    ASSERT_TRUE(pw::installQtTranslations());
+    C_FileFormDlg dlg(true, QStringLiteral(".pww"), QString(), QString());
+    const QList<QLabel*> labels = dlg.findChildren<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_NE(labels[0]->text(), QStringLiteral("File &name:"));
+    EXPECT_EQ(dlg.labelText(QFileDialog::Accept), QStringLiteral("&Otevřít"));
 }
