@@ -19,28 +19,6 @@
 
 namespace {
 
-// A filter of the string table ("Name (*.pww)|*.pww|...") as a file dialog takes it. Patterns
-// are given in both cases: files copied from Windows keep upper-case extensions.
-QString dialogFilter(const QString& table) {
-    const QStringList parts = table.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i];
-        const qsizetype paren = name.indexOf(QLatin1Char('('));
-        if (paren > 0)
-            name = name.left(paren).trimmed();
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            patterns << p.trimmed();
-            if (p.trimmed().toUpper() != p.trimmed())
-                patterns << p.trimmed().toUpper();
-        }
-        if (!patterns.isEmpty())
-            filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 QString withSuffix(const QString& path) {
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pww") : path;
 }
@@ -98,7 +76,7 @@ C_ChildFrame* C_FormDocTemplate::FrameOf(const C_FormDoc* doc) const {
 }
 
 QString C_FormDocTemplate::FormFilter() const {
-    return dialogFilter(docString(3) + QStringLiteral("|*") + docString(4) + QStringLiteral("|"));
+    return docString(3) + QStringLiteral("|*") + docString(4) + QStringLiteral("|");
 }
 
 QString C_FormDocTemplate::NextUntitledName() {
@@ -178,11 +156,11 @@ C_FormDoc* C_FormDocTemplate::OpenDocumentFile(const QString& path) {
     return frame->Document();
 }
 
-C_FormDoc* C_FormDocTemplate::NewDocument() {
+C_FormDoc* C_FormDocTemplate::NewDocument(const QString& name) {
     auto doc = std::make_unique<C_FormDoc>();
     if (!doc->OnNewDocument({}))
         return nullptr;
-    doc->SetTitle(NextUntitledName());
+    doc->SetTitle(name.trimmed().isEmpty() ? NextUntitledName() : name.trimmed());
     C_ChildFrame* frame = AddFrame(std::move(doc));
     return frame ? frame->Document() : nullptr;
 }
@@ -326,9 +304,8 @@ void C_FormDocTemplate::ImportV1Form() {
     if (!m_hooks.chooseOpen)
         return;
     const QString folder = m_hooks.formsFolder ? m_hooks.formsFolder() : QString();
-    const QString path =
-        m_hooks.chooseOpen(pw::Resources::string(pw::str::ImportTitle),
-                           dialogFilter(pw::Resources::string(pw::str::Version1Filter)), folder);
+    const QString path = m_hooks.chooseOpen(pw::Resources::string(pw::str::ImportTitle),
+                                            pw::Resources::string(pw::str::Version1Filter), folder);
     if (path.isEmpty())
         return;
     auto doc = std::make_unique<C_FormDoc>();
@@ -348,9 +325,8 @@ void C_FormDocTemplate::ExportV1(C_ChildFrame* frame) {
     if (frame->View())
         frame->View()->CommitEdit();
     const QString folder = m_hooks.formsFolder ? m_hooks.formsFolder() : QString();
-    const QString chosen =
-        m_hooks.chooseSave(pw::Resources::string(pw::str::ExportTitle),
-                           dialogFilter(pw::Resources::string(pw::str::Version1Filter)), folder);
+    const QString chosen = m_hooks.chooseSave(pw::Resources::string(pw::str::ExportTitle),
+                                              pw::Resources::string(pw::str::Version1Filter), folder);
     if (chosen.isEmpty())
         return;
     const QString path = withSuffix(chosen);

@@ -20,7 +20,8 @@ class C_MainFrame;
 class C_FormDocTemplate : public C_CommandTarget {
 public:
     struct Hooks {
-        // The file choosers: the chosen path, empty when cancelled.
+        // The file choosers, with filters in the program's "text|patterns|" form: the chosen path,
+        // empty when cancelled.
         std::function<QString(const QString& title, const QString& filter, const QString& startDir)>
             chooseOpen;
         std::function<QString(const QString& title, const QString& filter, const QString& startPath)>
@@ -40,8 +41,9 @@ public:
     // its canonical path: also when named relatively or through a link). A file that cannot be
     // read is reported and gives nullptr.
     C_FormDoc* OpenDocumentFile(const QString& path);
-    // A new, untitled form with one page in a window of its own (definition mode).
-    C_FormDoc* NewDocument();
+    // A new form with one page in a window of its own (definition mode), titled by name or, when
+    // that is empty, with the next untitled name.
+    C_FormDoc* NewDocument(const QString& name = {});
 
     std::vector<C_ChildFrame*> Frames() const;
     C_ChildFrame* FrameOf(const C_FormDoc* doc) const;

@@ -6,6 +6,12 @@
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/StatusText.h"
 
+#include "app/shell/dialogs/AboutDlg.h"
+#include "app/shell/dialogs/FileFormDlg.h"
+#include "app/shell/dialogs/NewDlg.h"
+#include "app/shell/dialogs/SplashWnd.h"
+#include "app/shell/dialogs/TipDlg.h"
+
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
 #include "app/views/page/FormPageView.h"
@@ -58,13 +64,42 @@ C_CommandLineInfo C_CommandLineInfo::Parse(const QStringList& arguments) {
 C_ShellHooks C_ShellHooks::Defaults() {
     C_ShellHooks h;
     h.showLoadFailure = [] { pw::ResourceLibrary::createLoadFailureBox()->exec(); };
+    h.showSplash = [](int milliseconds) { C_NewSplashWnd::Create(unsigned(milliseconds)); };
+    h.showTipAtStartup = [](QWidget* parent) {
+        if (C_PWApp* app = C_PWApp::GetApp())
+            C_TipDlg::ShowAtStartup(*app->Registry(), parent);
+    };
+    h.runTip = [](QWidget* parent) {
+        if (C_PWApp* app = C_PWApp::GetApp()) {
+            C_TipDlg dlg(*app->Registry(), parent);
+            dlg.DoModal();
+        }
+    };
+    h.runAbout = [](QWidget* parent) {
+        C_AboutDlg dlg(parent);
+        dlg.DoModal();
+    };
+    h.runNewDialog = [](QWidget* parent) {
+        C_NewDlg dlg(parent);
+        if (dlg.DoModal() != QDialog::Accepted)
+            return;
+        C_PWApp* app = C_PWApp::GetApp();
+        // Projects come with the project pane.
+        if (app && app->FormTemplate() && dlg.selectedIndex() == C_NewDlg::NewForm)
+            app->FormTemplate()->NewDocument(dlg.documentName());
+    };
     h.chooseOpen = [](QWidget* parent, const QString& title, const QString& filter, const QString& dir) {
-        return QFileDialog::getOpenFileName(parent, title, dir, filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        C_FileFormDlg dlg(true, QStringLiteral(".pww"), QString(), filter, parent);
+        dlg.setWindowTitle(title);
+        if (!dir.isEmpty())
+            dlg.setDirectory(dir);
+        return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
     };
     h.chooseSave = [](QWidget* parent, const QString& title, const QString& filter, const QString& path) {
-        return QFileDialog::getSaveFileName(parent, title, path, filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        C_FileFormDlg dlg(false, QStringLiteral(".pww"), path, filter, parent);
+        dlg.setWindowTitle(title);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+        return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
@@ -324,11 +359,10 @@ void C_PWApp::OnFileNew() {
 void C_PWApp::OnOpenFormOrProject() {
     if (!m_hooks.chooseOpen || !m_template)
         return;
-    const QString forms = pw::Resources::string(pw::str::FormDocument).section(QLatin1Char('\n'), 3, 3);
-    const QString filter =
-        QStringLiteral("%1 (*.pww *.PWW);;%2 (*.pwp *.PWP)")
-            .arg(forms.section(QLatin1Char('('), 0, 0).trimmed(),
-                 pw::Resources::string(pw::str::ProjectFilter).section(QLatin1Char('('), 0, 0).trimmed());
+    // The form template's filter, then the projects'.
+    const QString filter = pw::Resources::string(pw::str::FormDocument).section(QLatin1Char('\n'), 3, 3) +
+                           QStringLiteral("|*.pww|") + pw::Resources::string(pw::str::ProjectFilter) +
+                           QStringLiteral("|");
     const QString start = m_settings->FormsPath.isEmpty() ? m_folders.FormsPath : m_settings->FormsPath;
     const QString path =
         m_hooks.chooseOpen(m_frame, pw::Resources::string(pw::str::OpenTitle), filter, start);

@@ -45,6 +45,7 @@ struct C_ShellHooks {
     std::function<void(QWidget* parent)> runNewDialog; // when missing, New makes a new form
     // The options sheet on a page; true when it closed with OK.
     std::function<bool(QWidget* parent, C_SettingsInfo& settings, int page)> runOptions;
+    // File dialogs; filters in the program's "text|patterns|" form. The chosen path, or empty.
     std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& dir)>
         chooseOpen;
     std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& path)>

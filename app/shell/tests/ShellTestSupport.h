@@ -44,6 +44,10 @@ protected:
         env.homeFolder = path("home");
         hooks = C_ShellHooks::Defaults();
         hooks.showLoadFailure = [this] { ++loadFailures; };
+        // Nothing modal at start-up; New makes a form without its dialog.
+        hooks.showSplash = {};
+        hooks.showTipAtStartup = {};
+        hooks.runNewDialog = {};
         hooks.chooseOpen = [this](QWidget*, const QString&, const QString&, const QString&) {
             return openAnswer;
         };
