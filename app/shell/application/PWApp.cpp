@@ -64,7 +64,7 @@ C_CommandLineInfo C_CommandLineInfo::Parse(const QStringList& arguments) {
 C_ShellHooks C_ShellHooks::Defaults() {
     C_ShellHooks h;
     h.showLoadFailure = [] { pw::ResourceLibrary::createLoadFailureBox()->exec(); };
-    h.showSplash = [](int milliseconds) { C_NewSplashWnd::Create(unsigned(milliseconds)); };
+    h.showSplash = [](int milliseconds) -> QWidget* { return C_NewSplashWnd::Create(unsigned(milliseconds)); };
     h.showTipAtStartup = [](QWidget* parent) {
         if (C_PWApp* app = C_PWApp::GetApp())
             C_TipDlg::ShowAtStartup(*app->Registry(), parent);
@@ -191,8 +191,9 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
         m_hooks.showLoadFailure();
 
     m_cmdInfo = C_CommandLineInfo::Parse(arguments);
+    QPointer<QWidget> splash;
     if (m_cmdInfo.showSplash && m_hooks.showSplash)
-        m_hooks.showSplash(3000);
+        splash = m_hooks.showSplash(3000);
 
     m_registry = m_env.settingsFolder.isEmpty() ? std::make_unique<pw::Registry>()
                                                 : std::make_unique<pw::Registry>(m_env.settingsFolder);
@@ -240,6 +241,8 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     if (QScreen* screen = m_frame->screen())
         m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
+    if (splash)
+        splash->raise();
 
     // A form or a project by its last three characters, in any case.
     const QString ending = m_cmdInfo.fileName.right(3).toLower();

@@ -38,7 +38,8 @@ struct C_CommandLineInfo {
 // system for; tests replace them. A missing function leaves its command disabled.
 struct C_ShellHooks {
     std::function<void()> showLoadFailure; // the box when the resource library cannot be loaded
-    std::function<void(int milliseconds)> showSplash;
+    // The splash window it shows (nullptr when none), kept above the main frame once that shows.
+    std::function<QWidget*(int milliseconds)> showSplash;
     std::function<void(QWidget* parent)> showTipAtStartup; // shows only when its option is on
     std::function<void(QWidget* parent)> runTip;
     std::function<void(QWidget* parent)> runAbout;

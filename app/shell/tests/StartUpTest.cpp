@@ -157,9 +157,10 @@ TEST_F(StartUpTest, TheCommandLineKnowsOnlyDashSwitches) {
     }
     int splashes = 0;
     int tips = 0;
-    hooks.showSplash = [&](int ms) {
+    hooks.showSplash = [&](int ms) -> QWidget* {
         EXPECT_EQ(ms, 3000);
         ++splashes;
+        return nullptr;
     };
     hooks.showTipAtStartup = [&](QWidget* parent) {
         EXPECT_NE(parent, nullptr);
