@@ -392,7 +392,7 @@ bool C_MainFrame::OnCommand(int id) {
         m_mdi->cascadeSubWindows();
         return true;
     case pw::cmd::HelpContents:
-        pw::openHelpTopic(pw::help::Contents);
+        pw::openHelpPage(QStringLiteral("index.html"));
         return true;
     default:
         return false;
