@@ -2,15 +2,16 @@
 # PlatformHasOneHome.sh <platform library> <module>...
 # Fails when a module (shared library or executable) holds its own copy of anything the platform
 # library defines: each such copy is a second code table, reference device or class registry in
-# the same process. Weak and unique symbols (inline functions, templates) are shared by the loader
-# and do not count.
+# the same process. Weak and unique symbols (inline functions, templates) are shared by the loader,
+# and local code (a compiler's private clone of an instantiated template) holds no state: neither
+# counts.
 set -euo pipefail
 
 platform=$1
 shift
 
 defined() {
-    nm -C --defined-only "$1" 2>/dev/null | awk '$2 ~ /^[TtDdBbRr]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
+    nm -C --defined-only "$1" 2>/dev/null | awk '$2 ~ /^[TDdBbRr]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
         grep 'pw::' | sort -u
 }
 
