@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -119,36 +120,38 @@ QString ConvertFormat(const QString& ext) {
     return ext == "bmp" ? QStringLiteral("BMP3") : QStringLiteral("PCX");
 }
 
-void Report(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& command,
-            const std::vector<double>& baseline, bool sameFormat) {
-    const double o = Median(ours), c = std::max(1e-6, Median(command) - Median(baseline));
+// Rounds of our operation, convert's command and convert's baseline, one after the other; the
+// order of the two convert runs alternates from round to round. sameFormat is asked after the
+// rounds, when both files exist.
+void Compare(benchmark::State& state, const std::function<int()>& ours, const QString& command,
+             const QString& baseline, const std::function<bool()>& sameFormat) {
+    std::vector<double> oursTimes, commandTimes, baselineTimes;
+    for (auto _ : state) {
+        const double t = Now();
+        benchmark::DoNotOptimize(ours());
+        oursTimes.push_back(Now() - t);
+        state.SetIterationTime(oursTimes.back());
+        if (oursTimes.size() % 2) {
+            commandTimes.push_back(Run(command));
+            baselineTimes.push_back(Run(baseline));
+        } else {
+            baselineTimes.push_back(Run(baseline));
+            commandTimes.push_back(Run(command));
+        }
+    }
+    const double o = Median(oursTimes), c = std::max(1e-6, Median(commandTimes) - Median(baselineTimes));
     state.counters["ours_ms"] = o * 1000;
     state.counters["convert_ms"] = c * 1000;
     state.counters["convert_ratio"] = c / o;
-    state.counters["same_format"] = sameFormat ? 1 : 0;
+    state.counters["same_format"] = sameFormat() ? 1 : 0;
 }
 
 void BM_Load(benchmark::State& state, int depth, QString ext) {
     const QString file = PageFile(depth, ext);
-    const QString read = QStringLiteral("convert %1 null:").arg(Quoted(file));
-    const QString start = QStringLiteral("convert xc:white[1x1] null:");
     CKV_Bitmap page;
-    std::vector<double> ours, command, baseline;
-    for (auto _ : state) {
-        const double t = Now();
-        benchmark::DoNotOptimize(page.LoadImage(file));
-        ours.push_back(Now() - t);
-        state.SetIterationTime(ours.back());
-        // Alternate the order of the two convert runs from round to round.
-        if (ours.size() % 2) {
-            command.push_back(Run(read));
-            baseline.push_back(Run(start));
-        } else {
-            baseline.push_back(Run(start));
-            command.push_back(Run(read));
-        }
-    }
-    Report(state, ours, command, baseline, true);
+    Compare(
+        state, [&] { return page.LoadImage(file); }, QStringLiteral("convert %1 null:").arg(Quoted(file)),
+        QStringLiteral("convert xc:white[1x1] null:"), [] { return true; });
 }
 
 void BM_Save(benchmark::State& state, int depth, QString ext) {
@@ -161,24 +164,11 @@ void BM_Save(benchmark::State& state, int depth, QString ext) {
     if (!QFile::exists(mpc))
         QProcess::execute("convert", {PageFile(depth, "bmp"), mpc});
     const QString theirs = Dir().filePath(QStringLiteral("im%1.%2").arg(depth).arg(ext));
-    const QString write =
-        QStringLiteral("convert %1 %2:%3").arg(Quoted(mpc), ConvertFormat(ext), Quoted(theirs));
-    const QString read = QStringLiteral("convert %1 null:").arg(Quoted(mpc));
-    std::vector<double> ours, command, baseline;
-    for (auto _ : state) {
-        const double t = Now();
-        benchmark::DoNotOptimize(page.SaveImage(out, 1));
-        ours.push_back(Now() - t);
-        state.SetIterationTime(ours.back());
-        if (ours.size() % 2) {
-            command.push_back(Run(write));
-            baseline.push_back(Run(read));
-        } else {
-            baseline.push_back(Run(read));
-            command.push_back(Run(write));
-        }
-    }
-    Report(state, ours, command, baseline, PixelBits(out) == PixelBits(theirs) && PixelBits(out) > 0);
+    Compare(
+        state, [&] { return page.SaveImage(out, 1); },
+        QStringLiteral("convert %1 %2:%3").arg(Quoted(mpc), ConvertFormat(ext), Quoted(theirs)),
+        QStringLiteral("convert %1 null:").arg(Quoted(mpc)),
+        [&] { return PixelBits(out) > 0 && PixelBits(out) == PixelBits(theirs); });
 }
 
 void BM_ToImage(benchmark::State& state, int depth) {
