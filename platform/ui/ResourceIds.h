@@ -315,6 +315,7 @@ constexpr int ButtonNo = 61726;
 
 namespace help {
 // Help contexts: each dialog and page opens the help page of its context.
+constexpr int Contents = 14010; // the contents page, opened by the help command
 constexpr int NewDocument = 18000;
 constexpr int Find = 18001;
 constexpr int Replace = 18002;
