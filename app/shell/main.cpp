@@ -1,4 +1,5 @@
 #include "app/shell/application/PWApp.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvalent"));
     QApplication::setApplicationName(QStringLiteral("Pagewright"));
+    pw::installQtTranslations();
     int rc = 0;
     {
         C_PWApp pw;

@@ -9,6 +9,7 @@
 #include "app/model/fields/IFormatedText.h"
 #include "app/model/fields/IMultiText.h"
 #include "app/model/fields/ISingleText.h"
+#include "app/model/fields/ITextColumn.h"
 #include "app/model/objects/Item2DBarcode.h"
 #include "app/model/objects/ItemBarcode.h"
 #include "app/model/objects/ItemBox.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -32,10 +34,22 @@ T* add(C_Page* page, std::unique_ptr<T> item, QPoint a, QPoint b) {
     return static_cast<T*>(page->AddItem(std::move(item)));
 }
 
+FONT_PARAMS font(const char* face, int cellHeight, bool bold = false) {
+    FONT_PARAMS f;
+    f.SetFaceAndSize(QString::fromLatin1(face), std::uint16_t(cellHeight));
+    f.SetBold(bold);
+    return f;
+}
+
+// Captions in 3.5 mm sans serif above the field, values in 5 mm serif.
 template <class T>
-T* field(C_Page* page, const QString& caption, QPoint a, QPoint b) {
+T* field(C_Page* page, const QString& caption, QPoint a, QPoint b, unsigned valueType = 5) {
     auto f = std::make_unique<T>();
     f->SetCaption(caption);
+    f->SetCaptionParams(font("Arial", 35));
+    f->SetValueType(valueType);
+    if constexpr (std::is_base_of_v<C_ITextColumn, T>)
+        f->SetTextParams(font("Times New Roman", 50));
     return add(page, std::move(f), a, b);
 }
 
@@ -71,46 +85,49 @@ int main(int argc, char** argv) {
 
     // Graphic objects.
     auto title = std::make_unique<C_ItemText>();
+    title->SetFontParams(font("Arial", 90, true));
     title->SetText(QStringLiteral("Objednávka zboží"));
     title->SetPosition({150, 260});
     page->AddItem(std::move(title));
     add(page, std::make_unique<C_ItemLine>(), {150, 300}, {1950, 300});
-    add(page, std::make_unique<C_ItemBox>(), {120, 340}, {1980, 1900});
+    add(page, std::make_unique<C_ItemBox>(), {120, 340}, {1980, 1500});
     add(page, std::make_unique<C_ItemEllipse>(), {1560, 80}, {1950, 280});
     auto picture = std::make_unique<C_ItemPicture>();
     picture->LoadPicture(emblem(dir));
-    add(page, std::move(picture), {1650, 2000}, {1950, 2300});
+    add(page, std::move(picture), {1650, 1600}, {1950, 1900});
     auto barcode = std::make_unique<C_ItemBarcode>();
     barcode->GetCode().SetParams("859400123456", BT_EAN13);
-    add(page, std::move(barcode), {150, 2400}, {900, 2700});
+    add(page, std::move(barcode), {150, 1600}, {900, 1900});
 
     // Fields, in the order of filling.
-    auto* name = field<C_ISingleText>(page, QStringLiteral("Odběratel:"), {450, 400}, {1900, 480});
+    auto* name = field<C_ISingleText>(page, QStringLiteral("Odběratel:"), {200, 440}, {1900, 510});
     name->SetText(QStringLiteral("Jiří Dvořák, Žižkova 12, Třebíč"));
-    auto* note = field<C_IMultiText>(page, QStringLiteral("Poznámka:"), {450, 540}, {1900, 820});
+    auto* note = field<C_IMultiText>(page, QStringLiteral("Poznámka:"), {200, 600}, {1900, 780});
     note->SetText(QStringLiteral(
         "Doručit v pracovní dny mezi 8 a 16 hodinou. Při převzetí zboží prosím zkontrolujte obal."));
     auto formatted = std::make_unique<C_IFormatedText>();
     formatted->SetCells(1, 8);
     formatted->SetCaption(QStringLiteral("IČO:"));
-    auto* ico = add(page, std::move(formatted), {450, 880}, {1130, 960});
+    formatted->SetCaptionParams(font("Arial", 35));
+    formatted->SetTextParams(font("Courier New", 50));
+    auto* ico = add(page, std::move(formatted), {200, 870}, {840, 940});
     ico->SetText(QStringLiteral("12345678"));
-    auto* pieces = field<C_ISingleText>(page, QStringLiteral("Počet kusů:"), {450, 1020}, {800, 1100});
+    auto* pieces = field<C_ISingleText>(page, QStringLiteral("Počet kusů:"), {200, 1030}, {600, 1100}, 2);
     pieces->SetText(QStringLiteral("12"));
-    auto* price = field<C_ISingleText>(page, QStringLiteral("Cena za kus:"), {1250, 1020}, {1600, 1100});
+    auto* price = field<C_ISingleText>(page, QStringLiteral("Cena za kus:"), {800, 1030}, {1200, 1100}, 3);
     price->SetText(QStringLiteral("149,50"));
-    auto* total = field<C_ISingleText>(page, QStringLiteral("Celkem:"), {1250, 1160}, {1600, 1240});
+    auto* total = field<C_ISingleText>(page, QStringLiteral("Celkem:"), {1400, 1030}, {1900, 1100}, 3);
     total->SetFormula(QStringLiteral("#%1*#%2").arg(pieces->GetFieldId()).arg(price->GetFieldId()));
-    auto* delivery = field<C_ICombo>(page, QStringLiteral("Doprava:"), {450, 1300}, {1130, 1380});
+    auto* delivery = field<C_ICombo>(page, QStringLiteral("Doprava:"), {200, 1190}, {840, 1260});
     for (const char* choice : {"Osobní odběr", "Česká pošta", "Kurýr"})
         delivery->AddChoice(QString::fromUtf8(choice));
     delivery->SetText(QStringLiteral("Kurýr"));
-    auto* paid = field<C_ICheckBox>(page, QStringLiteral("Zaplaceno předem"), {450, 1460}, {530, 1540});
+    auto* paid = field<C_ICheckBox>(page, QStringLiteral("Zaplaceno předem"), {200, 1350}, {260, 1410}, 9);
     paid->SetCheckState(1);
 
     // The two-dimensional symbol carries the values of the text fields.
     auto symbol = std::make_unique<C_Item2DBarcode>();
-    symbol->SetPoints({1000, 2000}, {1500, 2300});
+    symbol->SetPoints({1000, 1600}, {1500, 1900});
     auto* placed = static_cast<C_Item2DBarcode*>(page->AddItem(std::move(symbol)));
     doc.RebuildFieldTable();
     doc.RecomputeAll();

@@ -71,6 +71,15 @@ QString C_FileFormDlg::dateText() const {
     return m_date ? m_date->text() : QString();
 }
 
+QString C_FileFormDlg::ChooseOpen(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& folder) {
+    C_FileFormDlg dlg(true, QStringLiteral(".pww"), QString(), filter, parent);
+    dlg.setWindowTitle(title);
+    if (!folder.isEmpty())
+        dlg.setDirectory(folder);
+    return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
+}
+
 int C_FileFormDlg::DoModal() {
     if (chooser()) {
         m_chosen = chooser()(*this);

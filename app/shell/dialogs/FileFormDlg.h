@@ -19,6 +19,11 @@ public:
     C_FileFormDlg(bool open, const QString& defaultExt, const QString& fileName, const QString& filter,
                   QWidget* parent = nullptr);
 
+    // The open command's use: a form or project to open, with the title, the filter (the "|" form)
+    // and the start folder given; empty when the user cancels.
+    static QString ChooseOpen(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& folder);
+
     // Runs the dialog; with a chooser set (tests, scripted runs) asks the chooser instead.
     int DoModal();
     // The chosen file's full path, its extension without the dot.

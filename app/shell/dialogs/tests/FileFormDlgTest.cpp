@@ -156,6 +156,17 @@ TEST_F(FileFormDlgTest, AChooserStandsInForTheUser) {
     EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
     EXPECT_EQ(dlg.GetPathName(), QStringLiteral("/data/Formuláře/FAKTURA.PWW"));
     EXPECT_EQ(dlg.GetFileExt(), QStringLiteral("PWW"));
+    C_FileFormDlg::setChooser([&](C_FileFormDlg& shown) {
+        EXPECT_EQ(shown.windowTitle(), QStringLiteral("Otevřít"));
+        EXPECT_EQ(shown.directory().absolutePath(), dir.path());
+        EXPECT_EQ(shown.nameFilters().size(), 2);
+        return dir.filePath(QStringLiteral("a.pww"));
+    });
+    EXPECT_EQ(C_FileFormDlg::ChooseOpen(
+                  nullptr, QStringLiteral("Otevřít"),
+                  QStringLiteral("Pagewright formulář (*.pww)|*.pww|Pagewright projekt (*.pwp)|*.pwp||"),
+                  dir.path()),
+              dir.filePath(QStringLiteral("a.pww")));
     C_FileFormDlg::setChooser([](C_FileFormDlg&) { return QString(); });
     C_FileFormDlg cancelled(true, QStringLiteral(".pww"), QString(), QString());
     EXPECT_EQ(cancelled.DoModal(), QDialog::Rejected);

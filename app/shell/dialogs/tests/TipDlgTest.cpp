@@ -59,3 +59,13 @@ TEST_F(TipDlgTest, MissingFileDisablesTheNextTip) {
     EXPECT_FALSE(dlg.nextButton()->isEnabled());
     EXPECT_EQ(dlg.tipLabel()->text(), QStringLiteral("Tips file does not exist in the prescribed directory"));
 }
+
+TEST_F(TipDlgTest, StartUpWithTipsSwitchedOffStillMovesOnByOneTip) {
+    profile->writeProfileInt(u"Tip", u"StartUp", 1);
+    C_TipDlg::ShowAtStartup(*profile); // returns at once: nothing is shown
+    const int first = profile->profileInt(u"Tip", u"FilePos", -1);
+    EXPECT_GT(first, 0);
+    C_TipDlg::ShowAtStartup(*profile);
+    EXPECT_GT(profile->profileInt(u"Tip", u"FilePos", -1), first);
+    EXPECT_TRUE(boxes.empty());
+}
