@@ -336,7 +336,7 @@ DocRect C_FormBaseView::GetPageRect() const {
 }
 
 void C_FormBaseView::DoZoomDialog() {
-    C_ZoomDlg dialog(this);
+    C_ZoomDlg dialog(this, window());
     dialog.SetZoom(m_nZoom);
     const int result = zoomDialogRunner() ? zoomDialogRunner()(dialog) : dialog.exec();
     if (result == QDialog::Rejected)

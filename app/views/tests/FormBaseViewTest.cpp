@@ -1,5 +1,6 @@
 #include "app/views/tests/ViewTestSupport.h"
 
+#include "app/model/fields/ISingleText.h"
 #include "app/model/objects/ItemBox.h"
 #include "app/views/page/FormBaseView.h"
 #include "platform/ui/ResourceIds.h"
@@ -417,4 +418,43 @@ TEST_F(FormBaseViewTest, TheBackgroundPictureCoversThePaper) {
     EXPECT_EQ(pixel(shown, 37 + 100, 37 + 100), 0xFF0000u);
     EXPECT_NE(pixel(shown, 37 + 222, 37 + 100) & 0xFF0000, 0xFF0000u);
     EXPECT_EQ(pixel(shown, 10, 10), kDefinitionSurround);
+}
+
+TEST_F(FormBaseViewTest, HitTestsFindTheTopmostObjectAndTheTopmostField) {
+    auto view = MakeView(1, QSize(300, 300));
+    auto single = std::make_unique<C_ISingleText>();
+    single->SetPoints(QPoint(100, 100), QPoint(500, 200));
+    C_Item* field = Page(0)->AddItem(std::move(single));
+    C_Item* over = Page(0)->AddItem(std::make_unique<CountingItem>(QPoint(50, 50), QPoint(300, 300)));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(view->HitTestItem(QPoint(150, 150)), over);
+    EXPECT_EQ(view->HitTestField(QPoint(150, 150)), field->GetColumn());
+    EXPECT_EQ(view->HitTestItem(QPoint(400, 150)), field);
+    EXPECT_EQ(view->HitTestItem(QPoint(1000, 1000)), nullptr);
+    EXPECT_EQ(view->HitTestField(QPoint(60, 60)), nullptr);
+}
+
+TEST_F(FormBaseViewTest, ObjectsOutsideTheViewportAreBroughtIntoView) {
+    auto view = MakeView(1, QSize(200, 200), 1000);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_EQ(view->GetScrollPosition(), QPoint(0, 0));
+    // Wholly visible: nothing moves.
+    C_Item* near = Page(0)->AddItem(std::make_unique<CountingItem>(QPoint(100, 100), QPoint(200, 200)));
+    view->EnsureItemVisible(near);
+    EXPECT_EQ(view->GetScrollPosition(), QPoint(0, 0));
+    // Partly outside: its centre comes to the viewport's centre.
+    C_Item* far = Page(0)->AddItem(std::make_unique<CountingItem>(QPoint(900, 1000), QPoint(1100, 1200)));
+    view->EnsureItemVisible(far);
+    EXPECT_EQ(view->DocToClientPoint(QPoint(1000, 1100)), QPoint(100, 100));
+
+    // A rectangle past the bottom right scrolls by its overhang only.
+    view->OnScrollBy(QSize(-1000, -1000));
+    const QPoint before = view->GetScrollPosition();
+    const DocRect client = view->ClientToDocRect(view->viewport()->rect());
+    view->ScrollRectIntoView(DocRect(client.left, client.top, client.right + 54, client.bottom + 27));
+    EXPECT_EQ(view->GetScrollPosition() - before, QPoint(20, 10)); // 54 and 27 units in pixels
+    const QPoint now = view->GetScrollPosition();
+    view->ScrollRectIntoView(view->ClientToDocRect(QRect(10, 10, 50, 50)));
+    EXPECT_EQ(view->GetScrollPosition(), now);
 }
