@@ -64,7 +64,9 @@ C_CommandLineInfo C_CommandLineInfo::Parse(const QStringList& arguments) {
 C_ShellHooks C_ShellHooks::Defaults() {
     C_ShellHooks h;
     h.showLoadFailure = [] { pw::ResourceLibrary::createLoadFailureBox()->exec(); };
-    h.showSplash = [](int milliseconds) -> QWidget* { return C_NewSplashWnd::Create(unsigned(milliseconds)); };
+    h.showSplash = [](int milliseconds) -> QWidget* {
+        return C_NewSplashWnd::Create(unsigned(milliseconds));
+    };
     h.showTipAtStartup = [](QWidget* parent) {
         if (C_PWApp* app = C_PWApp::GetApp())
             C_TipDlg::ShowAtStartup(*app->Registry(), parent);
@@ -304,7 +306,9 @@ void C_PWApp::LoadObjectDefaults() {
 
 void C_PWApp::SaveObjectDefaults() {
     QDir().mkpath(DataFolder());
-    m_objectDefaults->Save(ObjectDefaultsPath());
+    if (!m_objectDefaults->Save(ObjectDefaultsPath()))
+        pw::MessageBoxFromIds(pw::str::Error, pw::str::SettingsUnwritable,
+                              QDir::toNativeSeparators(ObjectDefaultsPath()), pw::mb::IconWarning);
 }
 
 C_FormDoc* C_PWApp::OpenFormFile(const QString& path) {

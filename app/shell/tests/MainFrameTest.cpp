@@ -2,6 +2,8 @@
 
 #include "app/shell/frame/StatusText.h"
 
+#include "platform/ui/DataFiles.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -144,6 +146,20 @@ TEST_F(MainFrameTest, StatusPanesShowMillimetresWithOneDecimal) {
     EXPECT_EQ(frame()->statusBar()->findChildren<QLabel*>(QStringLiteral("pane1012")).size(), 0);
     EXPECT_TRUE(frame()->GetStatusText()->PaneText(pw::str::PanePosition).isEmpty());
     EXPECT_EQ(frame()->statusBar()->findChildren<QLabel*>(QStringLiteral("pane1012")).size(), 1);
+}
+
+TEST_F(MainFrameTest, HelpOpensTheContentsPage) {
+    ASSERT_TRUE(start());
+    QStringList opened;
+    pw::setHelpOpener([&](const QString& page) {
+        opened << page;
+        return true;
+    });
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::HelpContents));
+    pw::setHelpOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/index.html"))) << opened[0].toStdString();
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MainFrameTest, TileArrangesTheFormWindowsSideBySide) {

@@ -85,6 +85,16 @@ TEST_F(SettingsLifecycleTest, ObjcfgDatIsReadAtStartAndWrittenWholeAtTheEnd) {
     EXPECT_EQ(written, head + C_ObjectDefaults::defaultBytes().mid(100));
 }
 
+TEST_F(SettingsLifecycleTest, AnObjcfgDatThatCannotBeWrittenIsReported) {
+    writeFile(QStringLiteral("data"), QByteArray("a file where the folder should be"));
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(boxes.empty());
+    quit();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(pw::Resources::string(pw::str::SettingsUnwritable)));
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("objcfg.dat")));
+}
+
 TEST_F(SettingsLifecycleTest, RecentFilesAreKeptInTheProfileAndShownInTheMenu) {
     QStringList files;
     for (int i = 0; i < 6; ++i)
