@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <limits>
 #include <random>
 
 namespace {
@@ -299,6 +302,92 @@ TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
             (void)WriteForm(back);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The paper size follows the description record: version, description version, three empty
+// texts and the marker.
+constexpr int kPaperSizeOffset = 4 + 4 + 3 + 8;
+
+QByteArray WithPaperSize(QByteArray bytes, qint32 width, qint32 height) {
+    RecordBytes size;
+    size.dword(quint32(width)).dword(quint32(height));
+    return bytes.replace(kPaperSizeOffset, 8, size.b);
+}
+
+void DrawEveryObject(C_FormDoc& doc) {
+    QImage image(200, 280, QImage::Format_RGB32);
+    pw::Dc dc(&image);
+    dc.setPageMapping(100, {0, 0});
+    for (int p = 0; p < doc.GetPageCount(); ++p) {
+        for (const auto& item : doc.GetPageAt(p)->GetItemList()) {
+            item->Draw(&dc);
+            item->DrawValue(&dc);
+        }
+    }
+}
+
+// Paper from 1 mm to 10 m a side opens; any other size is a damaged file. A page of absurd size
+// would clamp objects to the far ends of the integer range, where drawing overflows (the
+// sanitizer build shows it).
+TEST_F(FieldFile, PaperSizesOutsideOneMillimetreToTenMetresAreRefused) {
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    struct Case {
+        qint32 width, height;
+        bool opens;
+    };
+    const Case cases[] = {
+        {2100, 2970, true},         {10, 10, true},   {100000, 100000, true}, {-2000000000, 2970, false},
+        {2100, -2000000000, false}, {9, 2970, false}, {2100, 0, false},       {100001, 2970, false},
+        {2100, hi, false},          {lo, lo, false},
+    };
+    C_FormDoc doc;
+    BuildEveryKind(doc);
+    const QByteArray good = WriteForm(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const QByteArray bytes = WithPaperSize(good, c.width, c.height);
+        C_FormDoc back;
+        QByteArray copy = bytes;
+        QBuffer buf(&copy);
+        buf.open(QIODevice::ReadOnly);
+        pw::ArchiveException::Cause cause = pw::ArchiveException::Cause::None;
+        const bool opened = back.ReadFrom(&buf, &cause);
+        DrawEveryObject(back);
+        EXPECT_EQ(opened, c.opens);
+        if (opened) {
+            EXPECT_EQ(back.GetPageRect(), DocRect(0, 0, c.width, c.height));
+            EXPECT_EQ(back.GetPageAt(0)->GetItemCount(), 5);
+        } else {
+            EXPECT_EQ(cause, pw::ArchiveException::Cause::Generic);
+            EXPECT_EQ(back.GetPageCount(), 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rectangles anywhere in the integer range (an object off any page keeps the corners it was given)
+// convert to the drawing layer's rectangles whose edges and sizes can be computed.
+TEST(DocRectConversion, EveryRectangleConvertsWithoutOverflow) {
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const DocRect extremes[] = {{lo, lo, hi, hi}, {hi, hi, lo, lo},     {lo, lo, lo, lo},
+                                {hi, hi, hi, hi}, {lo, 0, lo + 1, 100}, {0, lo, 100, hi}};
+    for (const DocRect& r : extremes) {
+        const QRect q = r.ToQRect();
+        EXPECT_EQ(pw::rectRight(q) - q.x(), q.width());
+        EXPECT_EQ(q.right() - q.left() + 1, q.width());
+        EXPECT_EQ(q.bottom() - q.top() + 1, q.height());
+        EXPECT_EQ(pw::normalizedRect(q).width(), std::abs(q.width()));
+    }
+    EXPECT_EQ(DocRect(-5, 7, 20, 30).ToQRect(), QRect(-5, 7, 25, 23));
+    EXPECT_EQ(DocRect(20, 30, -5, 7).ToQRect(), QRect(20, 30, -25, -23));
+    EXPECT_EQ(DocRect(lo, 0, hi, 10).ToQRect(), QRect(lo + 1, 0, hi, 10));
 }
 
 } // namespace
