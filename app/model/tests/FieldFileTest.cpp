@@ -1,5 +1,7 @@
 #include "FieldTestSupport.h"
 
+#include "app/model/objects/ItemBox.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -388,6 +390,55 @@ TEST(DocRectConversion, EveryRectangleConvertsWithoutOverflow) {
     EXPECT_EQ(DocRect(-5, 7, 20, 30).ToQRect(), QRect(-5, 7, 25, 23));
     EXPECT_EQ(DocRect(20, 30, -5, 7).ToQRect(), QRect(20, 30, -25, -23));
     EXPECT_EQ(DocRect(lo, 0, hi, 10).ToQRect(), QRect(lo + 1, 0, hi, 10));
+}
+
+} // namespace
+
+namespace {
+
+// A form saved on large paper and opened on a 1000 x 1000 page (its paper size changed in the
+// file): each object lies beyond the edge. A text field clamped flat onto the edge would no longer
+// be valid and would vanish at the next open, so it slides into the page keeping its size (or
+// fits the page when it is larger); whatever clamping leaves valid is clamped as always.
+TEST_F(FieldFile, ObjectsBeyondThePageEdgeAreKeptThroughSaveAndOpen) {
+    struct Case {
+        const char* what;
+        bool field;
+        QPoint p1, p2;       // as stored
+        QPoint want1, want2; // once the page has taken it
+    };
+    const Case cases[] = {
+        {"field beyond the right edge", true, {1500, 500}, {1900, 420}, {600, 500}, {1000, 420}},
+        {"field left of and below the page", true, {-700, 1600}, {-300, 1520}, {0, 1000}, {400, 920}},
+        {"field wider than the page beyond it", true, {3500, 500}, {2000, 420}, {1000, 500}, {0, 420}},
+        {"field beyond one edge, across another", true, {1500, 1100}, {1900, 900}, {600, 1000}, {1000, 800}},
+        {"field partly beyond the edge", true, {800, 500}, {1300, 420}, {800, 500}, {1000, 420}},
+        {"box beyond the edge", false, {1500, 500}, {1900, 420}, {1000, 500}, {1000, 420}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        C_FormDoc doc;
+        doc.SetPageSizeRaw(5000, 5000);
+        C_Page* page = doc.AppendPage();
+        if (c.field)
+            ASSERT_TRUE(AddTo<C_ISingleText>(page, c.p1, c.p2));
+        else
+            ASSERT_TRUE(AddTo<C_ItemBox>(page, c.p1, c.p2));
+        const QByteArray stored = WithPaperSize(WriteForm(doc), 1000, 1000);
+
+        C_FormDoc opened;
+        ASSERT_TRUE(ReadForm(opened, stored));
+        ASSERT_EQ(opened.GetPageAt(0)->GetItemCount(), 1);
+        const C_Item* item = opened.GetPageAt(0)->GetItemAt(0);
+        EXPECT_EQ(item->GetP1(), c.want1);
+        EXPECT_EQ(item->GetP2(), c.want2);
+
+        C_FormDoc again;
+        ASSERT_TRUE(ReadForm(again, WriteForm(opened)));
+        ASSERT_EQ(again.GetPageAt(0)->GetItemCount(), 1);
+        EXPECT_EQ(again.GetPageAt(0)->GetItemAt(0)->GetP1(), c.want1);
+        EXPECT_EQ(again.GetPageAt(0)->GetItemAt(0)->GetP2(), c.want2);
+    }
 }
 
 } // namespace
