@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace pw {
 
@@ -95,13 +98,45 @@ ArchiveClassRegistry& ArchiveClassRegistry::global() {
 }
 
 Archive::Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry& classes)
-    : device_(device), mode_(mode), classes_(classes) {
-    // Asking a file for its size costs a system call; the size of what is read does not change.
-    if (isLoading() && !device_->isSequential())
-        deviceSize_ = device_->size();
+    : device_(device), mode_(mode), classes_(classes), exceptionsAtStart_(std::uncaught_exceptions()) {
+    if (!isLoading())
+        return;
+    if (device_->isSequential()) {
+        // Only what the device holds now: nothing says how much more will come.
+        data_ = device_->readAll();
+        size_ = data_.size();
+        return;
+    }
+    start_ = device_->pos();
+    size_ = std::max<qint64>(0, device_->size() - start_);
+    // In pieces, so that a device that claims more than it has does not reserve it all at once.
+    constexpr qint64 kPiece = qint64(1) << 24;
+    qint64 got = 0;
+    while (got < size_) {
+        const qint64 piece = std::min(size_ - got, kPiece);
+        data_.resize(got + piece);
+        const qint64 n = device_->read(data_.data() + got, piece);
+        if (n < 0)
+            deviceFailed_ = true;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    data_.resize(got);
 }
 
-Archive::~Archive() = default;
+Archive::~Archive() {
+    if (isLoading()) {
+        if (!device_->isSequential())
+            device_->seek(start_ + pos_);
+    } else if (std::uncaught_exceptions() <= exceptionsAtStart_) {
+        try {
+            flush();
+        } catch (const ArchiveException&) {
+            // Writers that care about the result call flush() themselves.
+        }
+    }
+}
 
 void Archive::requireLoading() const {
     if (!isLoading())
@@ -113,29 +148,32 @@ void Archive::requireStoring() const {
         fail(ArchiveException::Cause::Generic, "write to an archive that loads");
 }
 
-void Archive::read(char* data, qint64 size) {
+void Archive::readFailing(qint64 size) {
     requireLoading();
-    if (size > bytesRemaining())
+    if (size < 0 || size > bytesRemaining())
         fail(ArchiveException::Cause::EndOfFile);
-    const qint64 got = device_->read(data, size);
-    if (got < 0)
+    if (deviceFailed_)
         fail(ArchiveException::Cause::Device, "read error");
-    if (got < size)
-        fail(ArchiveException::Cause::EndOfFile);
+    fail(ArchiveException::Cause::EndOfFile);
 }
 
-void Archive::write(const char* data, qint64 size) {
+void Archive::writeGrowing(const char* data, qint64 size) {
     requireStoring();
-    if (size > 0 && device_->write(data, size) != size)
-        fail(ArchiveException::Cause::Device, "write error");
+    if (size <= 0)
+        return;
+    const qint64 needed = used_ + size;
+    data_.resize(std::max<qint64>(needed, std::max<qint64>(4096, qint64(data_.size()) * 2)));
+    std::memcpy(data_.data() + used_, data, size_t(size));
+    used_ = needed;
 }
 
-qint64 Archive::bytesRemaining() const {
-    if (!isLoading())
-        return 0;
-    if (deviceSize_ < 0)
-        return device_->bytesAvailable();
-    return std::max<qint64>(0, deviceSize_ - device_->pos());
+void Archive::flush() {
+    requireStoring();
+    if (used_ == 0)
+        return;
+    const qint64 size = std::exchange(used_, 0);
+    if (device_->write(data_.constData(), size) != size)
+        fail(ArchiveException::Cause::Device, "write error");
 }
 
 void Archive::writeByte(quint8 value) {
@@ -311,10 +349,10 @@ void Archive::writeObject(const ArchiveObject* object) {
         writeIndex(*it, false);
         return;
     }
-    const ArchiveClassRegistry::Class* cls = classes_.find(object->className());
+    const ArchiveClassRegistry::Class* cls = classOf(object);
     if (!cls)
         fail(ArchiveException::Cause::BadClass, object->className());
-    if (const auto it = storedClasses_.constFind(cls->name); it != storedClasses_.constEnd()) {
+    if (const auto it = storedClasses_.constFind(cls); it != storedClasses_.constEnd()) {
         writeIndex(*it, true);
     } else {
         if (cls->name.size() > 0xFFFF)
@@ -323,18 +361,26 @@ void Archive::writeObject(const ArchiveObject* object) {
         writeWord(cls->schema);
         writeWord(quint16(cls->name.size()));
         writeBytes(cls->name);
-        storedClasses_.insert(cls->name, nextIndex());
+        storedClasses_.insert(cls, nextIndex());
     }
     storedObjects_.insert(object, nextIndex());
     const_cast<ArchiveObject*>(object)->serialize(*this);
+}
+
+const ArchiveClassRegistry::Class* Archive::classOf(const ArchiveObject* object) {
+    const char* name = object->className();
+    if (const auto it = classByName_.constFind(name); it != classByName_.constEnd())
+        return *it;
+    const ArchiveClassRegistry::Class* cls = classes_.find(name);
+    classByName_.insert(name, cls);
+    return cls;
 }
 
 ArchiveObject* Archive::readObject(bool* created) {
     return readObjectChecked(nullptr, created);
 }
 
-ArchiveObject* Archive::readObjectChecked(const std::function<bool(const ArchiveObject*)>& accept,
-                                          bool* created) {
+ArchiveObject* Archive::readObjectChecked(const std::function<bool(ArchiveObject*)>& accept, bool* created) {
     requireLoading();
     if (created)
         *created = false;

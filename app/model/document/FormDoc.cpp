@@ -410,6 +410,7 @@ bool C_FormDoc::WriteTo(QIODevice* device) {
     try {
         pw::Archive ar(device, pw::Archive::Mode::Store);
         Serialize(ar);
+        ar.flush();
     } catch (const pw::ArchiveException&) {
         return false;
     }

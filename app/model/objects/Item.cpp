@@ -47,10 +47,6 @@ bool C_Item::IsBigEnough() const {
            std::llabs(static_cast<long long>(m_p1.y()) - m_p2.y()) >= 10;
 }
 
-C_ItemColumn* C_Item::GetColumn() {
-    return dynamic_cast<C_ItemColumn*>(this);
-}
-
 void C_Item::Resize(int cx, int cy) {
     if (CanResize())
         DoResize(cx, cy);
@@ -229,7 +225,7 @@ void C_Item::DoResize(int cx, int cy) {
 }
 
 std::uint32_t C_Item::ReadVersion(pw::Archive& ar) {
-    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()); doc && doc->GetFileVersion() < 3)
+    if (auto* doc = ar.documentAs<C_FormDoc>(); doc && doc->GetFileVersion() < 3)
         return 0;
     return ar.readDword();
 }
