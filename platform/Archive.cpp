@@ -176,32 +176,6 @@ void Archive::flush() {
         fail(ArchiveException::Cause::Device, "write error");
 }
 
-void Archive::writeByte(quint8 value) {
-    write(reinterpret_cast<const char*>(&value), 1);
-}
-
-void Archive::writeWord(quint16 value) {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    write(bytes, 2);
-}
-
-void Archive::writeDword(quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    write(bytes, 4);
-}
-
-void Archive::writeLong(qint32 value) {
-    writeDword(quint32(value));
-}
-
-void Archive::writeDouble(double value) {
-    char bytes[8];
-    qToLittleEndian(std::bit_cast<quint64>(value), bytes);
-    write(bytes, 8);
-}
-
 void Archive::writeBytes(QByteArrayView bytes) {
     write(bytes.data(), bytes.size());
 }
@@ -243,34 +217,6 @@ void Archive::writeStringList(const QStringList& list) {
     writeCount(quint32(list.size()));
     for (const QString& text : list)
         writeString(text);
-}
-
-quint8 Archive::readByte() {
-    char byte;
-    read(&byte, 1);
-    return quint8(byte);
-}
-
-quint16 Archive::readWord() {
-    char bytes[2];
-    read(bytes, 2);
-    return qFromLittleEndian<quint16>(bytes);
-}
-
-quint32 Archive::readDword() {
-    char bytes[4];
-    read(bytes, 4);
-    return qFromLittleEndian<quint32>(bytes);
-}
-
-qint32 Archive::readLong() {
-    return qint32(readDword());
-}
-
-double Archive::readDouble() {
-    char bytes[8];
-    read(bytes, 8);
-    return std::bit_cast<double>(qFromLittleEndian<quint64>(bytes));
 }
 
 QByteArray Archive::readBytes(qint64 count) {
@@ -332,7 +278,9 @@ void Archive::writeIndex(quint32 index, bool isClass) {
 
 void Archive::mapObject(ArchiveObject* object) {
     if (isStoring()) {
-        storedObjects_.insert(object, nextIndex());
+        const quint32 index = nextIndex();
+        if (object)
+            storedObjects_[object] = index;
     } else {
         nextIndex();
         loaded_.push_back({LoadEntry::Kind::Object, nullptr, 0, object});
@@ -345,35 +293,43 @@ void Archive::writeObject(const ArchiveObject* object) {
         writeWord(kNullTag);
         return;
     }
-    if (const auto it = storedObjects_.constFind(object); it != storedObjects_.constEnd()) {
-        writeIndex(*it, false);
+    // One look-up for both answers: 0 is no index, so an object not yet written finds 0.
+    quint32& objectIndex = storedObjects_[object];
+    if (objectIndex != 0) {
+        writeIndex(objectIndex, false);
         return;
     }
-    const ArchiveClassRegistry::Class* cls = classOf(object);
-    if (!cls)
+    StoredClass& stored = classOf(object);
+    if (!stored.cls)
         fail(ArchiveException::Cause::BadClass, object->className());
-    if (const auto it = storedClasses_.constFind(cls); it != storedClasses_.constEnd()) {
-        writeIndex(*it, true);
+    if (stored.index != 0) {
+        writeIndex(stored.index, true);
     } else {
+        const ArchiveClassRegistry::Class* cls = stored.cls;
         if (cls->name.size() > 0xFFFF)
             fail(ArchiveException::Cause::BadClass, "class name too long");
         writeWord(kNewClassTag);
         writeWord(cls->schema);
         writeWord(quint16(cls->name.size()));
         writeBytes(cls->name);
-        storedClasses_.insert(cls, nextIndex());
+        const quint32 index = nextIndex();
+        storedClasses_.insert(cls, index);
+        stored.index = index;
     }
-    storedObjects_.insert(object, nextIndex());
+    objectIndex = nextIndex();
     const_cast<ArchiveObject*>(object)->serialize(*this);
 }
 
-const ArchiveClassRegistry::Class* Archive::classOf(const ArchiveObject* object) {
+Archive::StoredClass& Archive::classOf(const ArchiveObject* object) {
     const char* name = object->className();
-    if (const auto it = classByName_.constFind(name); it != classByName_.constEnd())
+    if (const auto it = classByName_.find(name); it != classByName_.end())
         return *it;
-    const ArchiveClassRegistry::Class* cls = classes_.find(name);
-    classByName_.insert(name, cls);
-    return cls;
+    // Another address of a class name seen before shares its index.
+    StoredClass entry;
+    entry.cls = classes_.find(name);
+    if (entry.cls)
+        entry.index = storedClasses_.value(entry.cls, 0);
+    return *classByName_.insert(name, entry);
 }
 
 ArchiveObject* Archive::readObject(bool* created) {

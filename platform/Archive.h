@@ -4,14 +4,17 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -145,11 +148,12 @@ public:
     }
 
     // Values.
-    void writeByte(quint8 value);
-    void writeWord(quint16 value);
-    void writeDword(quint32 value);
-    void writeLong(qint32 value); // also every int and BOOL
-    void writeDouble(double value);
+    // The values inline: a form file is made of them, millions at a time.
+    void writeByte(quint8 value) { write(reinterpret_cast<const char*>(&value), 1); }
+    void writeWord(quint16 value) { writeLittleEndian(value); }
+    void writeDword(quint32 value) { writeLittleEndian(value); }
+    void writeLong(qint32 value) { writeLittleEndian(quint32(value)); } // also every int and BOOL
+    void writeDouble(double value) { writeLittleEndian(std::bit_cast<quint64>(value)); }
     void writeBytes(QByteArrayView bytes);
     void writeString(const QString& text);
     // A count: WORD below 0xFFFF, otherwise 0xFFFF and a DWORD.
@@ -157,11 +161,15 @@ public:
     // A count, then each string.
     void writeStringList(const QStringList& list);
 
-    quint8 readByte();
-    quint16 readWord();
-    quint32 readDword();
-    qint32 readLong();
-    double readDouble();
+    quint8 readByte() {
+        char byte;
+        read(&byte, 1);
+        return quint8(byte);
+    }
+    quint16 readWord() { return readLittleEndian<quint16>(); }
+    quint32 readDword() { return readLittleEndian<quint32>(); }
+    qint32 readLong() { return qint32(readLittleEndian<quint32>()); }
+    double readDouble() { return std::bit_cast<double>(readLittleEndian<quint64>()); }
     QByteArray readBytes(qint64 count);
     QString readString();
     // minBytesEach: the fewest bytes one counted element can take; a count that cannot fit in
@@ -192,8 +200,8 @@ public:
     T* readObjectOf(bool* created = nullptr) {
         T* typed = nullptr;
         readObjectChecked(
-            [&typed](ArchiveObject* object) {
-                typed = dynamic_cast<T*>(object);
+            [this, &typed](ArchiveObject* object) {
+                typed = castObject<T>(object);
                 return typed != nullptr;
             },
             created);
@@ -209,6 +217,12 @@ public:
     int objectSchema() const { return schemas_.empty() ? -1 : schemas_.back(); }
 
 private:
+    // Per class name, by the address className() returns: the registry's class and its map
+    // index once its class record is written (0 before).
+    struct StoredClass {
+        const ArchiveClassRegistry::Class* cls = nullptr;
+        quint32 index = 0;
+    };
     struct LoadEntry {
         enum class Kind { Class, Object, Lost };
         Kind kind = Kind::Lost;
@@ -217,8 +231,35 @@ private:
         ArchiveObject* object = nullptr;
     };
 
+    // dynamic_cast<T*>(object). Every object of one class converts alike, and the language's
+    // answer costs a walk of the class graph, so the answer is kept per class: none, or the plain
+    // static conversion.
+    template <class T>
+    T* castObject(ArchiveObject* object) {
+        if constexpr (requires(ArchiveObject * o) { static_cast<T*>(o); }) {
+            const std::type_info* type = &typeid(*object);
+            for (const CastMemo& memo : castMemos_) {
+                if (memo.type == type && memo.target == &typeid(T)) {
+                    if (memo.cast == CastMemo::Cast::None)
+                        return nullptr;
+                    if (memo.cast == CastMemo::Cast::Static)
+                        return static_cast<T*>(object);
+                    return dynamic_cast<T*>(object);
+                }
+            }
+            T* cast = dynamic_cast<T*>(object);
+            const auto how =
+                !cast ? CastMemo::Cast::None
+                      : (cast == static_cast<T*>(object) ? CastMemo::Cast::Static : CastMemo::Cast::Dynamic);
+            castMemos_.push_back({type, &typeid(T), how});
+            return cast;
+        } else {
+            return dynamic_cast<T*>(object);
+        }
+    }
+
     ArchiveObject* readObjectChecked(const std::function<bool(ArchiveObject*)>& accept, bool* created);
-    const ArchiveClassRegistry::Class* classOf(const ArchiveObject* object);
+    StoredClass& classOf(const ArchiveObject* object);
     void writeIndex(quint32 index, bool isClass);
     quint32 nextIndex();
     // The common case inline: a loading archive with the bytes in memory.
@@ -231,6 +272,18 @@ private:
         readFailing(size);
     }
     [[noreturn]] void readFailing(qint64 size);
+    template <class T>
+    T readLittleEndian() {
+        char bytes[sizeof(T)];
+        read(bytes, sizeof(T));
+        return qFromLittleEndian<T>(bytes);
+    }
+    template <class T>
+    void writeLittleEndian(T value) {
+        char bytes[sizeof(T)];
+        qToLittleEndian(value, bytes);
+        write(bytes, sizeof(T));
+    }
     void write(const char* data, qint64 size) {
         if (isStoring() && size <= qint64(data_.size()) - used_) {
             std::memcpy(data_.data() + used_, data, size_t(size));
@@ -258,13 +311,19 @@ private:
     int exceptionsAtStart_ = 0; // std::uncaught_exceptions() when the archive was made
 
     quint32 mapCount_ = 1; // index 0 is the null pointer
+    struct CastMemo {
+        enum class Cast { None, Static, Dynamic };
+        const std::type_info* type;
+        const std::type_info* target;
+        Cast cast;
+    };
+    std::vector<CastMemo> castMemos_;
     mutable void* documentCast_ = nullptr;
     mutable const std::type_info* documentCastType_ = nullptr;
 
     QHash<const ArchiveObject*, quint32> storedObjects_;
     QHash<const ArchiveClassRegistry::Class*, quint32> storedClasses_;
-    // The registry's answer per class name, by the address className() returns.
-    QHash<const char*, const ArchiveClassRegistry::Class*> classByName_;
+    QHash<const char*, StoredClass> classByName_;
     std::vector<LoadEntry> loaded_; // loaded_[i - 1] is map index i
     std::vector<int> schemas_;
 };
