@@ -123,6 +123,8 @@ Archive::Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry& class
         got += n;
     }
     data_.resize(got);
+    // Every map entry takes a few bytes of data; most files are mostly records.
+    loaded_.reserve(size_t(std::min<qint64>(got / 64, qint64(1) << 20)));
 }
 
 Archive::~Archive() {

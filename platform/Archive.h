@@ -177,6 +177,15 @@ public:
     quint32 readCount(qint64 minBytesEach = 1);
     QStringList readStringList();
 
+    // When the next bytes to read are these, reads them and answers true; otherwise reads nothing.
+    bool skipIf(QByteArrayView bytes) {
+        if (!isLoading() || bytes.size() > size_ - pos_ || bytes.size() > data_.size() - pos_ ||
+            std::memcmp(data_.constData() + pos_, bytes.data(), size_t(bytes.size())) != 0)
+            return false;
+        pos_ += bytes.size();
+        return true;
+    }
+
     // Bytes left to read, and whether none are.
     qint64 bytesRemaining() const { return isLoading() ? std::max<qint64>(0, size_ - pos_) : 0; }
     bool atEnd() const { return bytesRemaining() <= 0; }
