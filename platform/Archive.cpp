@@ -123,8 +123,9 @@ Archive::Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry& class
         got += n;
     }
     data_.resize(got);
-    // Every map entry takes a few bytes of data; most files are mostly records.
-    loaded_.reserve(size_t(std::min<qint64>(got / 64, qint64(1) << 20)));
+    // Every map entry takes a few bytes of data; a file of large pictures has few, so the room
+    // taken ahead is bounded.
+    loaded_.reserve(size_t(std::min<qint64>(got / 64, 4096)));
 }
 
 Archive::~Archive() {
