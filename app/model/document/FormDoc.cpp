@@ -181,7 +181,7 @@ void C_FormDoc::OnStructureChanged() {
         RebuildFieldTable();
 }
 
-C_ItemColumn* C_FormDoc::LookupField(long long id) const {
+C_ItemColumn* C_FormDoc::LookupField(long long id) {
     if (!m_bHasFieldTable || id <= 0 || id > kMaxFieldId)
         return nullptr;
     auto it = m_fieldTable.find(static_cast<unsigned>(id));

@@ -4,6 +4,7 @@
 #include "app/model/document/DocumentBase.h"
 #include "app/model/document/DocumentSink.h"
 #include "app/model/document/Page.h"
+#include "app/model/fields/ItemColumn.h"
 #include "app/model/objects/Geometry.h"
 
 #include "formula/Formula.h"
@@ -24,7 +25,7 @@ class QIODevice;
 // formula engine's questions about other fields by id.
 class C_FormDoc : public C_DocumentBase,
                   private C_DocumentSink,
-                  public C_ComputeFormula,
+                  public C_FieldTable,
                   public pw::ArchiveObject {
 public:
     using REMOVED_ITEM_HINT = ::REMOVED_ITEM_HINT;
@@ -97,7 +98,7 @@ public:
     // refers to a field that left the form.
     void OnStructureChanged();
     // The field with that id in the table, or nullptr.
-    C_ItemColumn* LookupField(long long id) const;
+    C_ItemColumn* LookupField(long long id) override;
     // What the formula engine asks while it computes: the field's value type (empty when missing),
     // whether its formula is ready, and its value, computed first one level deeper.
     int GetVariableType(uint32_t id) override;

@@ -93,19 +93,55 @@ void C_ItemColumn::RegisterFieldId() {
         m_nFieldId = m_pObserver->AllocateFieldId();
 }
 
-void C_ItemColumn::Compute(C_ComputeFormula* table, long level) {
-    if (!m_pFormula || !m_bNeedsRecompute || m_bComputing) {
+bool C_FieldTable::ComputeFirst(uint32_t id) {
+    const C_ItemColumn* field = LookupField(id);
+    return field && field->WaitsForCompute();
+}
+
+void C_ItemColumn::Compute(C_FieldTable* table, long level) {
+    if (!WaitsForCompute()) {
+        const bool marked = m_pFormula && m_bNeedsRecompute;
         m_bNeedsRecompute = false;
+        AfterCompute(marked);
         return;
     }
+    // The fields whose computation is under way, each waiting for the one above it. The formula
+    // on top is evaluated again from the start once the field it waited for is computed: it then
+    // reads that field's new value and goes on to the next field it has to wait for, so the
+    // fields are computed and report in the order a computation nested in the reading would have.
+    struct Pending {
+        C_ItemColumn* field;
+        long level;
+    };
+    std::vector<Pending> stack{{this, level}};
     m_bComputing = true;
-    m_pFormula->SetObjectTable(table);
-    m_pFormula->Compute(level);
-    m_pFormula->SetObjectTable(nullptr);
+    while (!stack.empty()) {
+        const Pending top = stack.back();
+        if (CKV_Formula* formula = top.field->m_pFormula.get()) {
+            formula->SetObjectTable(table);
+            const int rc = formula->Compute(top.level);
+            formula->SetObjectTable(nullptr);
+            if (rc == CKV_Formula::kDeferred) {
+                // ComputeFirst answered from the same table, so the field is there and waits.
+                C_ItemColumn* first = table ? table->LookupField(formula->GetDeferredField()) : nullptr;
+                if (first && first->WaitsForCompute()) {
+                    first->m_bComputing = true;
+                    stack.push_back({first, top.level + 1});
+                    continue;
+                }
+            }
+        }
+        stack.pop_back();
+        top.field->FinishCompute();
+    }
+}
+
+void C_ItemColumn::FinishCompute() {
     if (m_pObserver)
         m_pObserver->OnFieldChanged(this);
     m_bComputing = false;
     m_bNeedsRecompute = false;
+    AfterCompute(true);
 }
 
 C_Item* C_ItemColumn::GetItem() {

@@ -12,8 +12,20 @@
 
 class C_DocumentSink;
 class C_Item;
+class C_ItemColumn;
 class C_ObjSettPageList;
 class FILL_SERVICES;
+
+// The formula table fields compute against: it answers the engine's questions and names the field
+// behind an id. A field a formula reads that still waits for its own computation is computed first
+// by the computation that reads it, one field after another, so that a chain of formulas needs no
+// call depth of its length.
+class C_FieldTable : public C_ComputeFormula {
+public:
+    // The field with that id, or nullptr.
+    virtual C_ItemColumn* LookupField(long long id) = 0;
+    bool ComputeFirst(uint32_t id) final;
+};
 
 // The field interface of every fill field: id, fill order, value type, the optional formula and
 // the recomputation state the document drives, and the hand-over of the id between forms. The
@@ -98,16 +110,23 @@ public:
     void SetComputing(bool on) { m_bComputing = on; }
 
     // Computes the formula when the field is marked; a field reached again while it computes keeps
-    // its previous result. table answers the formula's questions about other fields.
-    virtual void Compute(C_ComputeFormula* table, long level);
+    // its previous result. table answers the formula's questions about other fields; the marked
+    // fields the formula reads are computed first, each one level deeper, and report before it.
+    void Compute(C_FieldTable* table, long level);
+    // Compute would evaluate the formula: the field has one, is marked and is not computing.
+    bool WaitsForCompute() const { return m_pFormula && m_bNeedsRecompute && !m_bComputing; }
 
 protected:
+    // Called at the end of every Compute; marked: the field had a formula and was marked (it was
+    // computed, or it was asked for while it computes).
+    virtual void AfterCompute(bool marked) { (void)marked; }
     // Readers of stored records set the id the file carries; the page settles it.
     void SetFieldIdFromFile(unsigned id) { m_nFieldId = id; }
 
 private:
     void CopyFrom(const C_ItemColumn& other);
     void Detach();
+    void FinishCompute();
 
     bool m_bLocked = false;
     std::unique_ptr<CKV_Formula> m_pFormula;
