@@ -94,9 +94,13 @@ public:
     bool HasFieldTable() const { return m_bHasFieldTable; }
     void RecomputeAll();
     void RecomputeDependents(C_ItemColumn* changed);
-    // Objects or formulas changed in number: a field table that exists is rebuilt, so that it never
-    // refers to a field that left the form.
+    // Objects or formulas changed in number: a field table that exists no longer describes the form.
+    // It is rebuilt before it is read next (a lookup, a computation, a field's list of dependents),
+    // so it never refers to a field that left the form, and a series of changes costs one rebuild.
     void OnStructureChanged();
+    // Rebuilds a table that is out of date, unless a recomputation walks it (it is rebuilt when the
+    // recomputation ends).
+    void UpdateFieldTable() override;
     // The field with that id in the table, or nullptr.
     C_ItemColumn* LookupField(long long id) override;
     // What the formula engine asks while it computes: the field's value type (empty when missing),
@@ -151,8 +155,8 @@ private:
     unsigned m_nFreeHint = 1;
     std::unordered_map<unsigned, C_ItemColumn*> m_fieldTable;
     bool m_bHasFieldTable = false;
+    bool m_bFieldTableStale = false;
     int m_nRecomputing = 0;
-    bool m_bRebuildPending = false;
     C_DocInfo m_docInfo;
     PageList m_pages;
     std::vector<std::unique_ptr<pw::ArchiveObject>> m_discarded;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 C_Page::C_Page() : m_pUndo(std::make_unique<C_URManager>(20)) {}
 
@@ -67,9 +68,10 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
         ++m_nFieldCount;
         const int n = field->GetOrder();
         if (n >= 1 && n <= m_nFieldCount) {
-            for (auto& other : m_items)
-                if (C_ItemColumn* f = other->GetColumn(); f && f->GetOrder() >= n)
-                    f->SetOrder(f->GetOrder() + 1);
+            if (HasOrderFrom(n))
+                for (auto& other : m_items)
+                    if (C_ItemColumn* f = other->GetColumn(); f && f->GetOrder() >= n)
+                        f->SetOrder(f->GetOrder() + 1);
         } else {
             field->SetOrder(m_nFieldCount);
         }
@@ -182,14 +184,43 @@ void C_Page::Serialize(pw::Archive& ar) {
 
 void C_Page::RegisterItem(C_Item* item) {
     item->SetContext(this);
-    if (C_ItemColumn* field = item->GetColumn())
+    if (C_ItemColumn* field = item->GetColumn()) {
         field->SetObserver(m_pDocument ? m_pDocument->GetDocumentSink() : nullptr);
+        if (field->GetFillOrderIndex() != this) {
+            field->SetFillOrderIndex(this);
+            CountOrder(field->GetOrder(), 1);
+        }
+    }
 }
 
 void C_Page::UnregisterItem(C_Item* item) {
     item->SetContext(nullptr);
-    if (C_ItemColumn* field = item->GetColumn())
+    if (C_ItemColumn* field = item->GetColumn()) {
         field->SetObserver(nullptr);
+        if (field->GetFillOrderIndex() == this) {
+            CountOrder(field->GetOrder(), -1);
+            field->SetFillOrderIndex(nullptr);
+        }
+    }
+}
+
+void C_Page::OnFillOrderChanged(int from, int to) {
+    CountOrder(from, -1);
+    CountOrder(to, 1);
+}
+
+void C_Page::CountOrder(int order, int delta) {
+    auto it = m_orderCounts.try_emplace(order, 0).first;
+    it->second += delta;
+    if (it->second <= 0)
+        m_orderCounts.erase(it);
+}
+
+bool C_Page::OrdersDistinct() const {
+    for (const auto& [order, count] : m_orderCounts)
+        if (count != 1)
+            return false;
+    return true;
 }
 
 std::unique_ptr<C_Item> C_Page::RemoveItem(C_Item* item) {
@@ -203,9 +234,10 @@ std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
     if (C_ItemColumn* field = raw->GetColumn()) {
         --m_nFieldCount;
         const int n = field->GetOrder();
-        for (auto& other : m_items)
-            if (C_ItemColumn* f = other->GetColumn(); f && f != field && f->GetOrder() > n)
-                f->SetOrder(f->GetOrder() - 1);
+        if (HasOrderAbove(n))
+            for (auto& other : m_items)
+                if (C_ItemColumn* f = other->GetColumn(); f && f != field && f->GetOrder() > n)
+                    f->SetOrder(f->GetOrder() - 1);
     }
     const DocRect bound = raw->BoundRect();
     std::unique_ptr<C_Item> item = std::move(m_items[static_cast<size_t>(index)]);
@@ -220,6 +252,103 @@ std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
     UnregisterItem(raw);
     OnStructureChanged();
     return item;
+}
+
+std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& indices) {
+    const int count = GetItemCount();
+    std::vector<int> sequence;
+    sequence.reserve(indices.size());
+    std::vector<char> leaving(size_t(count), 0);
+    for (int index : indices)
+        if (index >= 0 && index < count && !leaving[size_t(index)]) {
+            leaving[size_t(index)] = 1;
+            sequence.push_back(index);
+        }
+
+    // The follower of each object is the first object after it that has not left before it.
+    std::vector<int> next(size_t(count) + 1);
+    for (int i = 0; i <= count; ++i)
+        next[size_t(i)] = i;
+    auto present = [&](int i) {
+        int root = i;
+        while (next[size_t(root)] != root)
+            root = next[size_t(root)];
+        while (next[size_t(i)] != root)
+            i = std::exchange(next[size_t(i)], root);
+        return root;
+    };
+    std::vector<RemovedItem> out(sequence.size());
+    for (size_t j = 0; j < sequence.size(); ++j) {
+        const int after = present(sequence[j] + 1);
+        out[j].follower = after < count ? GetItemAt(after) : nullptr;
+        next[size_t(sequence[j])] = sequence[j] + 1;
+    }
+
+    // Fill-order numbers. Removing a field lowers every higher number by one. While the numbers
+    // are distinct their order never changes, so a field is lowered once for every field that
+    // leaves before it (the remaining ones: every field that leaves) with a lower number.
+    std::vector<C_ItemColumn*> gone;
+    for (int index : sequence)
+        if (C_ItemColumn* f = GetItemAt(index)->GetColumn())
+            gone.push_back(f);
+    if (!gone.empty() && OrdersDistinct()) {
+        std::vector<int> sorted;
+        for (C_ItemColumn* f : gone)
+            sorted.push_back(f->GetOrder());
+        std::sort(sorted.begin(), sorted.end());
+        // For a leaving field only those before it count: a Fenwick tree over the sorted numbers.
+        std::vector<int> tree(sorted.size() + 1, 0);
+        std::vector<int> lowered(gone.size());
+        for (size_t j = 0; j < gone.size(); ++j) {
+            const size_t rank =
+                size_t(std::lower_bound(sorted.begin(), sorted.end(), gone[j]->GetOrder()) - sorted.begin());
+            int below = 0;
+            for (size_t k = rank; k > 0; k -= k & (~k + 1))
+                below += tree[k];
+            lowered[j] = below;
+            for (size_t k = rank + 1; k < tree.size(); k += k & (~k + 1))
+                ++tree[k];
+        }
+        for (int i = 0; i < count; ++i)
+            if (C_ItemColumn* f = GetItemAt(i)->GetColumn(); f && !leaving[size_t(i)])
+                f->SetOrder(
+                    f->GetOrder() -
+                    int(std::lower_bound(sorted.begin(), sorted.end(), f->GetOrder()) - sorted.begin()));
+        for (size_t j = 0; j < gone.size(); ++j)
+            gone[j]->SetOrder(gone[j]->GetOrder() - lowered[j]);
+    } else {
+        // Equal numbers may become equal to others on the way: lower them step by step.
+        std::vector<char> left(size_t(count), 0);
+        for (int index : sequence) {
+            left[size_t(index)] = 1;
+            C_ItemColumn* field = GetItemAt(index)->GetColumn();
+            if (!field || !HasOrderAbove(field->GetOrder()))
+                continue;
+            const int n = field->GetOrder();
+            for (int i = 0; i < count; ++i)
+                if (C_ItemColumn* f = GetItemAt(i)->GetColumn(); f && !left[size_t(i)] && f->GetOrder() > n)
+                    f->SetOrder(f->GetOrder() - 1);
+        }
+    }
+    m_nFieldCount -= int(gone.size());
+
+    for (size_t j = 0; j < sequence.size(); ++j)
+        out[j].item = std::move(m_items[size_t(sequence[j])]);
+    std::erase_if(m_items, [](const std::unique_ptr<C_Item>& item) { return !item; });
+    for (RemovedItem& removed : out) {
+        C_Item* raw = removed.item.get();
+        if (m_pDocument) {
+            const DocRect bound = raw->BoundRect();
+            REMOVED_ITEM_HINT hintObject{this, &bound, raw};
+            C_UpdateHint hint;
+            hint.removed = &hintObject;
+            m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_REMOVED, hint);
+        }
+        SetModified();
+        UnregisterItem(raw);
+        OnStructureChanged();
+    }
+    return out;
 }
 
 void C_Page::OnItemChanged(C_Item* item) {

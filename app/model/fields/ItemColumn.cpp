@@ -16,12 +16,17 @@ C_ItemColumn& C_ItemColumn::operator=(const C_ItemColumn& other) {
     if (this != &other) {
         // The target keeps its place in a form: its observer stays and its id is settled again.
         C_DocumentSink* observer = m_pObserver;
+        C_FillOrderIndex* index = m_pOrderIndex;
+        const int order = m_nOrder;
         Detach();
         CopyFrom(other);
         if (observer) {
             m_pObserver = observer;
             RegisterFieldId();
         }
+        m_pOrderIndex = index;
+        if (m_pOrderIndex && m_nOrder != order)
+            m_pOrderIndex->OnFillOrderChanged(order, m_nOrder);
     }
     return *this;
 }
@@ -39,6 +44,7 @@ void C_ItemColumn::CopyFrom(const C_ItemColumn& other) {
     // Dependents describe the form at its last rebuild and are never copied into a clone.
     m_dependents.clear();
     m_pObserver = nullptr;
+    m_pOrderIndex = nullptr;
     m_pFormula.reset();
     m_strFormula.clear();
     m_nParseError = 0;
@@ -56,6 +62,13 @@ void C_ItemColumn::Detach() {
         m_pObserver->ReleaseFieldId(m_nFieldId);
     m_pObserver = nullptr;
     m_pFormula.reset();
+}
+
+void C_ItemColumn::SetOrder(int order) {
+    const int from = m_nOrder;
+    m_nOrder = order;
+    if (m_pOrderIndex && from != order)
+        m_pOrderIndex->OnFillOrderChanged(from, order);
 }
 
 int C_ItemColumn::SetFormula(const QString& text) {
@@ -98,7 +111,22 @@ bool C_FieldTable::ComputeFirst(uint32_t id) {
     return field && field->WaitsForCompute();
 }
 
+std::vector<C_ItemColumn*>& C_ItemColumn::GetDependents() {
+    if (m_pObserver)
+        m_pObserver->UpdateFieldTable();
+    return m_dependents;
+}
+
+const std::vector<C_ItemColumn*>& C_ItemColumn::GetDependents() const {
+    if (m_pObserver)
+        m_pObserver->UpdateFieldTable();
+    return m_dependents;
+}
+
 void C_ItemColumn::Compute(C_FieldTable* table, long level) {
+    // An out-of-date table marks every field for recomputation when it is rebuilt.
+    if (table)
+        table->UpdateFieldTable();
     if (!WaitsForCompute()) {
         const bool marked = m_pFormula && m_bNeedsRecompute;
         m_bNeedsRecompute = false;
@@ -167,7 +195,7 @@ void C_ItemColumn::Serialize(pw::Archive& ar) {
         // The field class's own SetFormula: a text field must not empty a text it has just read.
         SetFormula(formula);
         if (version == 2)
-            m_nOrder = ar.readLong();
+            SetOrder(ar.readLong());
     }
 }
 

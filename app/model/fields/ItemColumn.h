@@ -24,7 +24,19 @@ class C_FieldTable : public C_ComputeFormula {
 public:
     // The field with that id, or nullptr.
     virtual C_ItemColumn* LookupField(long long id) = 0;
+    // Called before a computation starts, so that the table describes the fields as they are.
+    virtual void UpdateFieldTable() {}
     bool ComputeFirst(uint32_t id) final;
+};
+
+// Told of every change of a field's fill-order number while the field lies on a page: the page
+// counts its fields by number, so that closing up the numbers visits only the fields it changes.
+class C_FillOrderIndex {
+public:
+    virtual void OnFillOrderChanged(int from, int to) = 0;
+
+protected:
+    ~C_FillOrderIndex() = default;
 };
 
 // The field interface of every fill field: id, fill order, value type, the optional formula and
@@ -43,7 +55,11 @@ public:
     virtual ~C_ItemColumn();
 
     int GetOrder() const { return m_nOrder; }
-    void SetOrder(int order) { m_nOrder = order; }
+    void SetOrder(int order);
+    // The page the field lies on sets itself here, and nullptr when the field leaves it; a copy
+    // has none.
+    void SetFillOrderIndex(C_FillOrderIndex* index) { m_pOrderIndex = index; }
+    C_FillOrderIndex* GetFillOrderIndex() const { return m_pOrderIndex; }
     // Orders a file may carry: -1 (none) to 65535.
     bool IsOrderValid() const { return m_nOrder >= -1 && m_nOrder <= 65535; }
     unsigned GetFieldId() const { return m_nFieldId; }
@@ -101,9 +117,10 @@ public:
     C_DocumentSink* GetObserver() const { return m_pObserver; }
     void RegisterFieldId();
 
-    // Recomputation state, driven by the document.
-    std::vector<C_ItemColumn*>& GetDependents() { return m_dependents; }
-    const std::vector<C_ItemColumn*>& GetDependents() const { return m_dependents; }
+    // Recomputation state, driven by the document; the form the field lies in brings the list of
+    // dependents up to date before it is read.
+    std::vector<C_ItemColumn*>& GetDependents();
+    const std::vector<C_ItemColumn*>& GetDependents() const;
     void SetNeedsRecompute(bool on) { m_bNeedsRecompute = on; }
     bool NeedsRecompute() const { return m_bNeedsRecompute; }
     bool IsComputing() const { return m_bComputing; }
@@ -132,6 +149,7 @@ private:
     std::unique_ptr<CKV_Formula> m_pFormula;
     std::vector<C_ItemColumn*> m_dependents;
     C_DocumentSink* m_pObserver = nullptr;
+    C_FillOrderIndex* m_pOrderIndex = nullptr;
     QString m_strFormula;
     unsigned m_nValueType = VT_STRING;
     unsigned m_nFieldId = 0;

@@ -274,6 +274,27 @@ TEST(FormDoc, UndoDepthFollowsTheSettings) {
 
 namespace {
 
+// Changes are gathered and the table is rebuilt when it is read next, marking every field as a
+// rebuild does.
+TEST_F(Chain, ChangesReachTheTableBeforeItIsRead) {
+    doc.RecomputeAll();
+    ASSERT_EQ(f3->SetFormula("#9*2"), 0);
+    auto* f9 = static_cast<TestField*>(doc.GetFirstPage()->AddItem(MakeField(-1, 9)));
+    f9->SetInt(21);
+    EXPECT_EQ(doc.LookupField(9), f9);
+    EXPECT_EQ(f9->GetDependents(), (std::vector<C_ItemColumn*>{f3}));
+    EXPECT_TRUE(f2->GetDependents().empty());
+
+    view.entries.clear();
+    f3->Compute(&doc, 1);
+    f2->Compute(&doc, 1); // marked by the rebuild although its formula did not change
+    ASSERT_EQ(view.entries.size(), 2u);
+    EXPECT_EQ(view.entries[0].item, f3);
+    EXPECT_EQ(view.entries[1].item, f2);
+    EXPECT_EQ(Value(f3), 42);
+    EXPECT_EQ(Value(f2), 6);
+}
+
 TEST_F(Chain, ANewFormulaReachesTheTable) {
     doc.RecomputeAll();
     ASSERT_EQ(f3->SetFormula("#1*2"), 0); // field 3 now depends on field 1 directly
@@ -298,6 +319,10 @@ struct RecomputeCase {
     const char* valuesAll;
     const char* valuesChange;
 };
+
+void PrintTo(const RecomputeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Recompute : public ::testing::TestWithParam<RecomputeCase> {
 protected:
