@@ -3,6 +3,7 @@
 // read once after each series, so the rebuild it needs is part of the time.
 #include "app/model/document/FormDoc.h"
 #include "app/model/fields/ISingleText.h"
+#include "app/model/undo/URAction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,28 @@ void BM_RemoveFieldsOneByOneFromBottom(benchmark::State& state) {
     RemoveOneByOne(state, false);
 }
 
+// The delete command on every field of the page, recorded first to last for undo.
+void BM_DeleteAllFields(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<Form>(n);
+        auto action = std::make_unique<C_URObjRemoved>(form->page);
+        state.ResumeTiming();
+        for (const auto& item : form->page->GetItemList())
+            action->AddObject(item.get());
+        action->RemoveFromPage();
+        benchmark::DoNotOptimize(form->doc.LookupField(1));
+        state.PauseTiming();
+        if (action->GetCount() != n)
+            state.SkipWithError("not every field left");
+        action.reset();
+        form.reset();
+        state.ResumeTiming();
+    }
+    SetCounters(state);
+}
+
 // n fields in pairs lying on one another: half of them go.
 void BM_RemoveDuplicateFields(benchmark::State& state) {
     const int n = int(state.range(0));
@@ -112,6 +135,7 @@ void BM_RemoveDuplicateFields(benchmark::State& state) {
 BENCHMARK(BM_AddFieldsOneByOne) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RemoveFieldsOneByOneFromTop) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RemoveFieldsOneByOneFromBottom) FIELD_RANGE->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_DeleteAllFields) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RemoveDuplicateFields) FIELD_RANGE->Complexity(benchmark::oNLogN);
 
 // Field k = #(k-1) + 1: the whole chain computes inside the last field's computation.
@@ -120,6 +144,7 @@ void BM_RecomputeChain(benchmark::State& state) {
     Form form(0);
     for (int id = 1; id <= n; ++id) {
         auto f = MakeField(id);
+        f->SetValueType(VT_INT);
         if (id == 1)
             f->SetText(QStringLiteral("1"));
         else

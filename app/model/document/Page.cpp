@@ -26,6 +26,7 @@ C_Page::~C_Page() {
     for (auto& item : m_items)
         item.reset();
     m_items.clear();
+    PlacesChanged();
     m_pUndo.reset();
     ClearBackground();
 }
@@ -41,10 +42,31 @@ void C_Page::SetDocument(C_FormDoc* doc) {
 }
 
 int C_Page::FindItem(const C_Item* item) const {
+    // A series of look-ups without a change in between (recording a selection) builds a map of
+    // the places; a hit is checked, anything else falls back to the scan.
+    if (m_bPlacesValid) {
+        auto it = m_places.find(item);
+        if (it != m_places.end() && size_t(it->second) < m_items.size() &&
+            m_items[size_t(it->second)].get() == item)
+            return it->second;
+    }
     for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].get() == item)
+        if (m_items[i].get() == item) {
+            if (!m_bPlacesValid && ++m_nScans >= 2) {
+                m_places.clear();
+                m_places.reserve(m_items.size());
+                for (size_t k = 0; k < m_items.size(); ++k)
+                    m_places.emplace(m_items[k].get(), int(k));
+                m_bPlacesValid = true;
+            }
             return static_cast<int>(i);
+        }
     return -1;
+}
+
+void C_Page::PlacesChanged() {
+    m_bPlacesValid = false;
+    m_nScans = 0;
 }
 
 DocRect C_Page::GetPageRect() const {
@@ -69,9 +91,7 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
         const int n = field->GetOrder();
         if (n >= 1 && n <= m_nFieldCount) {
             if (HasOrderFrom(n))
-                for (auto& other : m_items)
-                    if (C_ItemColumn* f = other->GetColumn(); f && f->GetOrder() >= n)
-                        f->SetOrder(f->GetOrder() + 1);
+                ShiftOrders(n, 1, nullptr);
         } else {
             field->SetOrder(m_nFieldCount);
         }
@@ -82,6 +102,7 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
         m_items.insert(m_items.begin() + at, std::move(item));
     else
         m_items.push_back(std::move(item));
+    PlacesChanged();
     RegisterItem(raw);
     if (m_pDocument) {
         C_UpdateHint hint;
@@ -169,6 +190,7 @@ void C_Page::Serialize(pw::Archive& ar) {
             continue;
         }
         m_items.push_back(std::move(item));
+        PlacesChanged();
         if (schema >= 2) {
             if (field)
                 ++m_nFieldCount;
@@ -205,22 +227,32 @@ void C_Page::UnregisterItem(C_Item* item) {
 }
 
 void C_Page::OnFillOrderChanged(int from, int to) {
+    if (m_bRenumbering)
+        return;
     CountOrder(from, -1);
     CountOrder(to, 1);
 }
 
 void C_Page::CountOrder(int order, int delta) {
-    auto it = m_orderCounts.try_emplace(order, 0).first;
-    it->second += delta;
-    if (it->second <= 0)
-        m_orderCounts.erase(it);
+    if (delta > 0) {
+        m_orders.insert(std::upper_bound(m_orders.begin(), m_orders.end(), order), order);
+    } else if (auto it = std::lower_bound(m_orders.begin(), m_orders.end(), order);
+               it != m_orders.end() && *it == order) {
+        m_orders.erase(it);
+    }
 }
 
 bool C_Page::OrdersDistinct() const {
-    for (const auto& [order, count] : m_orderCounts)
-        if (count != 1)
-            return false;
-    return true;
+    return std::adjacent_find(m_orders.begin(), m_orders.end()) == m_orders.end();
+}
+
+void C_Page::ShiftOrders(int from, int delta, const C_ItemColumn* except) {
+    for (auto& item : m_items)
+        if (C_ItemColumn* f = item->GetColumn(); f && f != except && f->GetOrder() >= from)
+            f->MoveOrder(delta);
+    // The numbers from there on move alike, so the count stays sorted.
+    for (auto it = std::lower_bound(m_orders.begin(), m_orders.end(), from); it != m_orders.end(); ++it)
+        *it += delta;
 }
 
 std::unique_ptr<C_Item> C_Page::RemoveItem(C_Item* item) {
@@ -235,13 +267,12 @@ std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
         --m_nFieldCount;
         const int n = field->GetOrder();
         if (HasOrderAbove(n))
-            for (auto& other : m_items)
-                if (C_ItemColumn* f = other->GetColumn(); f && f != field && f->GetOrder() > n)
-                    f->SetOrder(f->GetOrder() - 1);
+            ShiftOrders(n + 1, -1, field);
     }
     const DocRect bound = raw->BoundRect();
     std::unique_ptr<C_Item> item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    PlacesChanged();
     if (m_pDocument) {
         REMOVED_ITEM_HINT removed{this, &bound, raw};
         C_UpdateHint hint;
@@ -291,6 +322,7 @@ std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& i
     for (int index : sequence)
         if (C_ItemColumn* f = GetItemAt(index)->GetColumn())
             gone.push_back(f);
+    m_bRenumbering = true;
     if (!gone.empty() && OrdersDistinct()) {
         std::vector<int> sorted;
         for (C_ItemColumn* f : gone)
@@ -322,7 +354,7 @@ std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& i
         for (int index : sequence) {
             left[size_t(index)] = 1;
             C_ItemColumn* field = GetItemAt(index)->GetColumn();
-            if (!field || !HasOrderAbove(field->GetOrder()))
+            if (!field)
                 continue;
             const int n = field->GetOrder();
             for (int i = 0; i < count; ++i)
@@ -330,11 +362,22 @@ std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& i
                     f->SetOrder(f->GetOrder() - 1);
         }
     }
+    m_bRenumbering = false;
     m_nFieldCount -= int(gone.size());
 
     for (size_t j = 0; j < sequence.size(); ++j)
         out[j].item = std::move(m_items[size_t(sequence[j])]);
     std::erase_if(m_items, [](const std::unique_ptr<C_Item>& item) { return !item; });
+    PlacesChanged();
+    // The leaving fields are counted out here, all at once.
+    for (C_ItemColumn* f : gone)
+        if (f->GetFillOrderIndex() == this)
+            f->SetFillOrderIndex(nullptr);
+    m_orders.clear();
+    for (const auto& item : m_items)
+        if (C_ItemColumn* f = item->GetColumn(); f && f->GetFillOrderIndex() == this)
+            m_orders.push_back(f->GetOrder());
+    std::sort(m_orders.begin(), m_orders.end());
     for (RemovedItem& removed : out) {
         C_Item* raw = removed.item.get();
         if (m_pDocument) {
@@ -367,6 +410,7 @@ void C_Page::SwapItems(int a, int b) {
     if (a < 0 || b < 0 || a >= GetItemCount() || b >= GetItemCount())
         return;
     std::swap(m_items[static_cast<size_t>(a)], m_items[static_cast<size_t>(b)]);
+    PlacesChanged();
 }
 
 void C_Page::MoveItemAfter(int index, int where) {
@@ -375,7 +419,9 @@ void C_Page::MoveItemAfter(int index, int where) {
     C_Item* anchor = GetItemAt(where);
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    PlacesChanged();
     m_items.insert(m_items.begin() + FindItem(anchor) + 1, std::move(item));
+    PlacesChanged();
 }
 
 void C_Page::MoveItemBefore(int index, int where) {
@@ -384,7 +430,9 @@ void C_Page::MoveItemBefore(int index, int where) {
     C_Item* anchor = GetItemAt(where);
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    PlacesChanged();
     m_items.insert(m_items.begin() + FindItem(anchor), std::move(item));
+    PlacesChanged();
 }
 
 void C_Page::SaveOrder(C_ItemOrder* snapshot) const {
@@ -412,6 +460,7 @@ void C_Page::RestoreOrder(const C_ItemOrder& snapshot) {
         if (rest)
             ordered.push_back(std::move(rest));
     m_items = std::move(ordered);
+    PlacesChanged();
     if (m_pDocument) {
         C_UpdateHint hint;
         hint.page = this;

@@ -9,8 +9,8 @@
 
 #include <QImage>
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace pw {
@@ -121,19 +121,28 @@ public:
 private:
     void SetModified();
     void RefreshBackground();
+    void PlacesChanged();
     void OnFillOrderChanged(int from, int to) override;
     void CountOrder(int order, int delta);
     // Some field on the page has a fill-order number of at least (above) n.
-    bool HasOrderFrom(int n) const { return m_orderCounts.lower_bound(n) != m_orderCounts.end(); }
-    bool HasOrderAbove(int n) const { return m_orderCounts.upper_bound(n) != m_orderCounts.end(); }
+    bool HasOrderFrom(int n) const { return !m_orders.empty() && m_orders.back() >= n; }
+    bool HasOrderAbove(int n) const { return !m_orders.empty() && m_orders.back() > n; }
     bool OrdersDistinct() const;
+    // Adds delta to every number of at least from, on the fields and in the count.
+    void ShiftOrders(int from, int delta, const C_ItemColumn* except);
 
     C_FormDoc* m_pDocument = nullptr;
     // The page rectangle a page out of any form keeps (the last one its form had).
     DocRect m_rcDetached{0, 0, 1200, 1400};
     int m_nFieldCount = 0;
-    // How many registered fields carry each fill-order number.
-    std::map<int, int> m_orderCounts;
+    // The fill-order numbers of the registered fields, sorted; the page's own renumbering keeps
+    // it up to date in bulk (m_bRenumbering), other changes one by one.
+    std::vector<int> m_orders;
+    bool m_bRenumbering = false;
+    // Places in the drawing order, valid until the list changes (see FindItem).
+    mutable std::unordered_map<const C_Item*, int> m_places;
+    mutable bool m_bPlacesValid = false;
+    mutable int m_nScans = 0;
     COLORREF m_crBackground = 0xFFFFFF;
     ItemList m_items;
     std::unique_ptr<C_URManager> m_pUndo;

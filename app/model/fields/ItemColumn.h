@@ -60,6 +60,8 @@ public:
     // has none.
     void SetFillOrderIndex(C_FillOrderIndex* index) { m_pOrderIndex = index; }
     C_FillOrderIndex* GetFillOrderIndex() const { return m_pOrderIndex; }
+    // The page's own renumbering, which counts the numbers itself: not told back.
+    void MoveOrder(int delta) { m_nOrder += delta; }
     // Orders a file may carry: -1 (none) to 65535.
     bool IsOrderValid() const { return m_nOrder >= -1 && m_nOrder <= 65535; }
     unsigned GetFieldId() const { return m_nFieldId; }
