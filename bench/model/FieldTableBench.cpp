@@ -1,6 +1,8 @@
 // Fields added to and removed from a page one by one while the form's field table exists (as in
-// fill mode), removing duplicated fields, and recomputing a long chain of formulas. The table is
-// read once after each series, so the rebuild it needs is part of the time.
+// fill mode), the delete command on all of them, removing duplicated fields, and recomputing a long
+// chain of formulas. The table is read once after each series, so the rebuild it needs is part of
+// the time. Removing the first field in fill order renumbers every later field, so removing them
+// one by one from the bottom changes n * n / 2 numbers and cannot grow slower than that.
 #include "app/model/document/FormDoc.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/undo/URAction.h"

@@ -316,8 +316,9 @@ std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& i
     }
 
     // Fill-order numbers. Removing a field lowers every higher number by one. While the numbers
-    // are distinct their order never changes, so a field is lowered once for every field that
-    // leaves before it (the remaining ones: every field that leaves) with a lower number.
+    // are distinct their order never changes, so a field that stays is lowered once for every
+    // leaving field with a lower number, and a leaving field once for each of those that leave
+    // before it.
     std::vector<C_ItemColumn*> gone;
     for (int index : sequence)
         if (C_ItemColumn* f = GetItemAt(index)->GetColumn())
