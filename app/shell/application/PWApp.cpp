@@ -90,13 +90,7 @@ C_ShellHooks C_ShellHooks::Defaults() {
         if (app && app->FormTemplate() && dlg.selectedIndex() == C_NewDlg::NewForm)
             app->FormTemplate()->NewDocument(dlg.documentName());
     };
-    h.chooseOpen = [](QWidget* parent, const QString& title, const QString& filter, const QString& dir) {
-        C_FileFormDlg dlg(true, QStringLiteral(".pww"), QString(), filter, parent);
-        dlg.setWindowTitle(title);
-        if (!dir.isEmpty())
-            dlg.setDirectory(dir);
-        return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
-    };
+    h.chooseOpen = &C_FileFormDlg::ChooseOpen;
     h.chooseSave = [](QWidget* parent, const QString& title, const QString& filter, const QString& path) {
         C_FileFormDlg dlg(false, QStringLiteral(".pww"), path, filter, parent);
         dlg.setWindowTitle(title);
