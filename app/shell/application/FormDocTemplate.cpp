@@ -62,9 +62,9 @@ C_FormDocTemplate::~C_FormDocTemplate() = default;
 
 std::vector<C_ChildFrame*> C_FormDocTemplate::Frames() const {
     std::vector<C_ChildFrame*> frames;
-    for (const QPointer<C_ChildFrame>& f : m_frames)
-        if (f && !f->IsClosing())
-            frames.push_back(f.data());
+    for (const QPointer<QObject>& f : m_frames)
+        if (auto* frame = dynamic_cast<C_ChildFrame*>(f.data()); frame && !frame->IsClosing())
+            frames.push_back(frame);
     return frames;
 }
 
@@ -102,8 +102,10 @@ C_ChildFrame* C_FormDocTemplate::AddFrame(std::unique_ptr<C_FormDoc> doc) {
     }
     frame->canClose = [this](C_ChildFrame* f) { return SaveModified(f); };
     m_frame->MdiArea()->addSubWindow(frame);
-    QObject::connect(frame, &QObject::destroyed, m_frame, [this] {
-        m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), nullptr), m_frames.end());
+    QObject::connect(frame, &QObject::destroyed, m_frame, [this](QObject* gone) {
+        m_frames.erase(std::remove_if(m_frames.begin(), m_frames.end(),
+                                      [gone](const QPointer<QObject>& f) { return f.isNull() || f.data() == gone; }),
+                       m_frames.end());
         m_frame->UpdateTitle();
     });
     m_frames.emplace_back(frame);

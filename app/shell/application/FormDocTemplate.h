@@ -99,7 +99,8 @@ private:
     C_ViewFactory m_factory;
     Hooks m_hooks;
     DocTarget m_docTarget{this};
-    std::vector<QPointer<C_ChildFrame>> m_frames;
+    // Held as QObjects: a window that is being destroyed is no C_ChildFrame any more.
+    std::vector<QPointer<QObject>> m_frames;
     int m_untitledCount = 0;
     bool m_inBackup = false;
     // Forms whose failed backup has been reported.

@@ -67,8 +67,9 @@ C_MainFrame::C_MainFrame(C_CommandRouter* router, QWidget* parent)
 }
 
 C_MainFrame::~C_MainFrame() {
-    // The form windows go first: their views still reach the frame's status text.
-    for (QMdiSubWindow* w : m_mdi->subWindowList())
+    // The form windows go first: their views still reach the frame's status text and zoom box.
+    // Windows that were closed but not deleted yet have left the area's list; they go too.
+    for (QMdiSubWindow* w : m_mdi->findChildren<QMdiSubWindow*>())
         delete w;
 }
 
@@ -304,8 +305,8 @@ bool C_MainFrame::RunViewDialog(int commandId, C_FormBaseView& view) {
 
 void C_MainFrame::OnChildActivated() {
     C_ChildFrame* now = ActiveChild();
-    if (now != m_activeChild) {
-        C_ChildFrame* before = m_activeChild;
+    if (static_cast<QObject*>(now) != m_activeChild.data()) {
+        auto* before = dynamic_cast<C_ChildFrame*>(m_activeChild.data());
         m_activeChild = now;
         if (before && before->View())
             before->View()->OnActivate(false);

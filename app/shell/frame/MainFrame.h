@@ -129,5 +129,6 @@ private:
     bool m_idlePending = false;
     QString m_baseTitle;
     C_SettingsInfo* m_settings = nullptr;
-    QPointer<C_ChildFrame> m_activeChild; // the form window whose view was told it is active
+    // The form window whose view was told it is active (a QObject: it may be half destroyed).
+    QPointer<QObject> m_activeChild;
 };
