@@ -44,6 +44,9 @@ C_FileFormDlg::C_FileFormDlg(bool open, const QString& defaultExt, const QString
         if (auto* grid = qobject_cast<QGridLayout*>(layout()))
             grid->addWidget(m_panel, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
         connect(this, &QFileDialog::currentChanged, this, &C_FileFormDlg::UpdatePreview);
+        // Qt's own size leaves the list narrow beside the panel; the panel's size (dialog units,
+        // so it follows the font) gives a room that shows the names whole.
+        resize(qMax(width(), 4 * m_panel->width()), qMax(height(), 2 * m_panel->height()));
     }
 }
 

@@ -43,6 +43,10 @@ void C_NewSplashWnd::dismiss() {
 }
 
 bool C_NewSplashWnd::eventFilter(QObject* watched, QEvent* event) {
+    // A modal dialog (the tip of the day at start-up) keeps its keys; the splash then closes by
+    // its time or a click.
+    if (QApplication::activeModalWidget())
+        return QSplashScreen::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Claimed, so that the key that closes the splash runs no menu command either.

@@ -4,8 +4,8 @@
 #include <QSplashScreen>
 
 // The start-up picture splsh255.bmp, centred on the screen and above every window, for a given
-// time. A key press anywhere in the program or a mouse press on the picture closes it at once and
-// is swallowed. The window deletes itself when it closes; nobody keeps a pointer to it.
+// time. A key press anywhere in the program (except in a modal dialog) or a mouse press on the
+// picture closes it at once and is swallowed. The window deletes itself when it closes; nobody keeps a pointer to it.
 class C_NewSplashWnd : public QSplashScreen {
     Q_OBJECT
 public:

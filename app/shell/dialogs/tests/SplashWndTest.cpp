@@ -3,6 +3,7 @@
 #include "app/shell/dialogs/SplashWnd.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -55,6 +56,21 @@ TEST_F(SplashWndTest, AKeyAnywhereClosesItAndIsSwallowed) {
     // Once the splash is gone, keys reach the program again.
     QTest::keyClick(&edit, Qt::Key_B);
     EXPECT_EQ(edit.text(), QStringLiteral("b"));
+}
+
+TEST_F(SplashWndTest, AModalDialogKeepsItsKeys) {
+    QDialog dlg;
+    QLineEdit* edit = new QLineEdit(&dlg);
+    dlg.setModal(true);
+    dlg.show();
+    edit->setFocus();
+    QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(60000, picture());
+    ASSERT_FALSE(splash.isNull());
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    EXPECT_FALSE(gone(splash));
+    QTest::mouseClick(splash.data(), Qt::LeftButton);
+    EXPECT_TRUE(gone(splash));
 }
 
 TEST_F(SplashWndTest, AnyMouseButtonOnThePictureClosesIt) {
