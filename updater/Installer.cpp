@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pwupdate {
@@ -68,9 +69,12 @@ bool stage(const QString& installDir, const InstallFile& file, Slot* slot) {
     slot->staged = staged.fileName();
     if (!copyInto(file.source, &staged))
         return false;
-    staged.close();
-    if (slot->existed && target.exists() && !staged.setPermissions(QFile::permissions(slot->target)))
+    // The mode bits themselves: Qt's permissions mix in what the current user may do.
+    struct stat old;
+    if (slot->existed && ::stat(QFile::encodeName(slot->target).constData(), &old) == 0 &&
+        ::fchmod(staged.handle(), old.st_mode & 07777) != 0)
         return false;
+    staged.close();
 
     if (slot->existed) {
         QFile backup;
