@@ -14,6 +14,15 @@ namespace pwupdate {
 
 namespace {
 
+// A refused name may hold control characters; the message shows them as "?".
+QString printable(QString name) {
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return name;
+}
+
 QString cabinetReason(const CabinetContents& contents) {
     using Error = CabinetContents::Error;
     switch (contents.error) {
@@ -26,7 +35,7 @@ QString cabinetReason(const CabinetContents& contents) {
     case Error::TooLarge:
         return string(IDS_CABINET_TOO_LARGE);
     case Error::BadName:
-        return string(IDS_CABINET_BAD_NAME) + QLatin1Char(' ') + contents.detail;
+        return string(IDS_CABINET_BAD_NAME) + QLatin1Char(' ') + printable(contents.detail);
     case Error::DuplicateName:
         return string(IDS_CABINET_DUPLICATE) + QLatin1Char(' ') + contents.detail;
     case Error::NoReadme:

@@ -201,6 +201,8 @@ TEST_F(UpdateLogicTest, ABadServicePackIsRefusedBeforeTheInstallationIsTouched) 
          string(IDS_CABINET_BAD_NAME) + " ../pw"},
         {"colon", writeCabinet(servicePack({{"pw", "new"}, {"c:pw", "x"}})),
          string(IDS_CABINET_BAD_NAME) + " c:pw"},
+        {"line break", writeCabinet(servicePack({{"pw", "new"}, {"p\nw", "x"}})),
+         string(IDS_CABINET_BAD_NAME) + " p?w"},
         {"duplicate", writeCabinet(servicePack({{"pw", "new"}, {"PW", "x"}})),
          string(IDS_CABINET_DUPLICATE) + " PW"},
         {"no readme", writeCabinet({{"pw", "new"}}), string(IDS_CABINET_NO_README)},
