@@ -362,6 +362,11 @@ void C_FormDoc::Serialize(pw::Archive& ar) {
         SkipToEndMarker(ar);
         const int cx = ar.readLong();
         const int cy = ar.readLong();
+        // Objects are clamped into the page: an absurd size would carry them to the ends of the
+        // integer range, where every later computation with them is at risk.
+        auto paper = [](int v) { return v >= kMinPaperSize && v <= kMaxPaperSize; };
+        if (!paper(cx) || !paper(cy))
+            throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "paper size out of range");
         m_nPageWidth = cx;
         m_nPageHeight = cy;
         const quint32 count = ar.readDword();
@@ -405,6 +410,7 @@ bool C_FormDoc::WriteTo(QIODevice* device) {
     try {
         pw::Archive ar(device, pw::Archive::Mode::Store);
         Serialize(ar);
+        ar.flush();
     } catch (const pw::ArchiveException&) {
         return false;
     }

@@ -32,6 +32,9 @@ public:
 
     // The version of the form file this program writes.
     static constexpr unsigned kFileVersion = 3;
+    // The paper sizes a form file may carry: 1 mm to 10 m a side, in tenths of a millimetre.
+    static constexpr int kMinPaperSize = 10;
+    static constexpr int kMaxPaperSize = 100000;
 
     C_FormDoc();
     ~C_FormDoc() override;

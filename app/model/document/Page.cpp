@@ -106,7 +106,7 @@ namespace {
 // Objects the reader drops stay alive until the whole file is read: the archive's map still
 // points at them, and a later reference must not reach freed memory.
 void Discard(pw::Archive& ar, std::unique_ptr<pw::ArchiveObject> object) {
-    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()))
+    if (auto* doc = ar.documentAs<C_FormDoc>())
         doc->DiscardAfterRead(std::move(object));
 }
 
@@ -144,7 +144,7 @@ void C_Page::Serialize(pw::Archive& ar) {
     }
 
     const int schema = ar.objectSchema();
-    auto* archiveDoc = dynamic_cast<C_FormDoc*>(ar.document());
+    auto* archiveDoc = ar.documentAs<C_FormDoc>();
     if (schema >= 2) {
         C_FormDoc* doc = ar.readObjectOf<C_FormDoc>();
         m_pDocument = doc ? doc : archiveDoc;
