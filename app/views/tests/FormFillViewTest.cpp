@@ -298,3 +298,138 @@ TEST_F(FormFillViewTest, TheCaretBlinksAndAnswersTheInputMethod) {
 }
 
 } // namespace
+
+namespace {
+
+class FillEditorsTest : public FillViewTest {};
+
+TEST_F(FillEditorsTest, ACheckBoxTogglesByClickAndSpaceButNotByTab) {
+    C_Page* page = doc.AppendPage();
+    auto* box = Add<C_ICheckBox>(page, {100, 100, 100, 100});
+    auto* other = Add<C_ISingleText>(page, {100, 400, 600, 80});
+    box->m_bChecked = 0;
+    Show();
+    Click(CentreOf(box));
+    ASSERT_EQ(ActiveItem(), box);
+    Key(Qt::Key_Space);
+    Click(CentreOf(other));
+    EXPECT_EQ(box->m_bChecked, 0); // on by the click, off by the space
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(ActiveItem(), box);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(box->m_bChecked, 0);
+    Click(CentreOf(box));
+    // A click on the active box toggles it again.
+    QWidget* editor = Focus();
+    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    Key(Qt::Key_Space);
+    view->CommitEdit();
+    EXPECT_EQ(box->m_bChecked, 1);
+}
+
+// A choice field at a vertical place, with n choices.
+struct ChoiceCase {
+    int top;
+    int choices;
+    bool above;
+};
+
+class ChoiceListTest : public FillViewTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceListTest, TheListDropsBelowOrAboveAndPicksByMouseAndEnter) {
+    const ChoiceCase c = GetParam();
+    C_Page* page = doc.AppendPage();
+    auto* combo = Add<C_ICombo>(page, {100, c.top, 500, 80});
+    for (int i = 0; i < c.choices; ++i)
+        combo->AddChoice(QStringLiteral("volba %1").arg(i + 1));
+    Show(QSize(500, 500));
+    Click(CentreOf(combo));
+    ASSERT_EQ(ActiveItem(), combo);
+    C_EditorHostWidget* editor = view->GetActiveEditorWidget();
+    ASSERT_NE(editor, nullptr);
+    // The click drops the list.
+    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    C_ChoiceListWidget* list = view->GetChoiceList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), c.choices);
+    EXPECT_EQ(Focus(), list);
+    const int ih = view->GetListItemHeight();
+    EXPECT_EQ(list->height(), std::min(10 * ih, c.choices * ih + 5));
+    if (c.above)
+        EXPECT_EQ(list->geometry().bottom() + 1, editor->geometry().top());
+    else
+        EXPECT_EQ(list->geometry().top(), editor->geometry().bottom() + 1);
+    // Typed letters change nothing; Down twice and Enter pick the second choice.
+    Key(Qt::Key_X);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(view->GetChoiceList(), nullptr);
+    EXPECT_EQ(Focus(), editor);
+    // Space drops it again; a click on the third entry picks it.
+    Key(Qt::Key_Space);
+    list = view->GetChoiceList();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCoreApplication::processEvents();
+    view->CommitEdit();
+    EXPECT_EQ(combo->GetText(), QStringLiteral("volba 3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ChoiceListTest,
+                         ::testing::Values(ChoiceCase{100, 3, false}, ChoiceCase{1200, 4, true},
+                                           ChoiceCase{100, 25, false}));
+
+TEST_F(FillEditorsTest, AClickElsewhereWhileTheListIsOpenEndsTheEdit) {
+    C_Page* page = doc.AppendPage();
+    auto* combo = Add<C_ICombo>(page, {100, 100, 500, 80});
+    combo->AddChoice("jedna");
+    auto* text = Add<C_ISingleText>(page, {100, 900, 500, 80});
+    Show();
+    Click(CentreOf(combo));
+    Key(Qt::Key_Space);
+    ASSERT_NE(view->GetChoiceList(), nullptr);
+    Click(At({900, 1300})); // empty paper
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->GetChoiceList(), nullptr);
+    EXPECT_EQ(view->GetActiveField(), nullptr);
+    Click(CentreOf(combo));
+    Key(Qt::Key_Space);
+    Click(CentreOf(text));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ActiveItem(), text);
+    EXPECT_EQ(view->GetChoiceList(), nullptr);
+}
+
+TEST_F(FillEditorsTest, AFormattedFieldKeepsItsMask) {
+    C_Page* page = doc.AppendPage();
+    auto* f = Add<C_IFormatedText>(page, {100, 100, 800, 100});
+    f->SetCells(2, 4);
+    Show();
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(ActiveItem(), f);
+    Type(Focus(), "12345");
+    view->CommitEdit();
+    // Four cells take four characters; the fifth is refused.
+    EXPECT_EQ(f->GetText().trimmed(), "1234");
+}
+
+TEST_F(FillEditorsTest, AnEditorThatIsDestroyedInsideItsOwnHandlerIsReleasedLater) {
+    C_Page* page = doc.AppendPage();
+    auto* a = Add<C_ISingleText>(page, {100, 100, 500, 80});
+    Show();
+    Key(Qt::Key_Tab);
+    QPointer<C_EditorHostWidget> widget = view->GetActiveEditorWidget();
+    ASSERT_TRUE(widget);
+    // The editors go with the field array, as when a key takes the page away.
+    view->EndFieldEditing();
+    EXPECT_TRUE(widget); // still there: it may be inside its handler
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_EQ(widget->GetEditor(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(widget);
+    (void)a;
+}
+
+} // namespace
