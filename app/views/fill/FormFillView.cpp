@@ -7,6 +7,8 @@
 #include "app/model/fields/ITextColumn.h"
 #include "app/model/objects/FontParams.h"
 #include "app/model/objects/Item.h"
+#include "app/views/fill/ChangeAllDlg.h"
+#include "app/views/find/FindDlg.h"
 #include "app/views/page/FormPageView.h"
 #include "platform/Dc.h"
 #include "platform/TextPlacement.h"
@@ -427,10 +429,20 @@ bool C_FormFillView::OnCommand(int id) {
         if (!text)
             return true;
         C_ChangeAll_Sett settings;
-        if (changeAllRunner() && changeAllRunner()(&settings, this) && GetActiveTextField() == text)
+        const bool ok = changeAllRunner() ? changeAllRunner()(&settings, this) : [&] {
+            C_ChangeAll_Dlg dialog(this, &settings);
+            return dialog.exec() == QDialog::Accepted;
+        }();
+        if (ok && GetActiveTextField() == text)
             ChangeAll(settings);
         return true;
     }
+    case pw::cmd::EditFind:
+        RunFindDialog(*this);
+        return true;
+    case pw::cmd::EditReplace:
+        RunReplaceDialog(*this);
+        return true;
     default:
         return C_FormBaseView::OnCommand(id);
     }
@@ -478,6 +490,8 @@ bool C_FormFillView::OnUpdateCommand(C_CmdUI& ui) {
         ui.Enable(ui.id == pw::toolbar::Fill);
         return true;
     case pw::cmd::ZoomBox:
+    case pw::cmd::EditFind:
+    case pw::cmd::EditReplace:
         ui.Enable();
         return true;
     default:
