@@ -206,3 +206,57 @@ TEST_F(FillFindTest, ChangeAllCopiesTheTickedPropertiesToTheTextFieldsOfThePage)
 }
 
 } // namespace
+
+#include "app/views/fill/FillToolbarCombos.h"
+
+namespace {
+
+class FillToolbarTest : public FillViewTest {};
+
+TEST_F(FillToolbarTest, TheListsShowTheActiveFieldsFontAndApplyWhatIsPicked) {
+    C_Page* page = doc.AppendPage();
+    auto* twelve = Add<C_ISingleText>(page, {100, 100, 600, 80});
+    auto* half = Add<C_ISingleText>(page, {100, 300, 600, 80});
+    auto* odd = Add<C_ISingleText>(page, {100, 500, 600, 80});
+    auto setFont = [](C_ITextColumn* f, const char* face, int size) {
+        FONT_PARAMS p = *f->GetTextParams();
+        p.SetFaceAndSize(face, std::uint16_t(size));
+        f->SetTextParams(p);
+    };
+    setFont(twelve, "Arial", 120);
+    setFont(half, "arial", 95);
+    setFont(odd, "Nonexistent", 105);
+    Show();
+    C_FormFillView* active = view.get();
+    C_FillToolbarCombos combos({"Times", "Arial", "Courier New"}, [&] { return active; });
+    view->SetFillToolbarUpdater([&](const FONT_PARAMS* p) { combos.UpdateFromFontParams(p); });
+    C_FontSizeComboBox* size = combos.SizeCombo();
+    ASSERT_EQ(size->count(), 49);
+    EXPECT_EQ(size->itemText(1), "1.5");
+    EXPECT_EQ(size->itemText(18), "10");
+    EXPECT_EQ(combos.FontCombo()->itemText(0), "Arial"); // sorted
+
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(combos.FontCombo()->currentText(), "Arial");
+    EXPECT_EQ(size->currentText(), "12");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(combos.FontCombo()->currentText(), "Arial"); // any case
+    EXPECT_EQ(size->currentText(), "9.5");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(combos.FontCombo()->currentIndex(), -1);
+    EXPECT_EQ(size->currentIndex(), -1);
+
+    // Picking 2.5 gives the field 25 tenths; picking a face keeps its size.
+    size->setCurrentIndex(size->findText("2.5"));
+    emit size->activated(size->currentIndex());
+    EXPECT_EQ(odd->GetTextParams()->GetSize(), 25);
+    emit combos.FontCombo()->activated(2);
+    EXPECT_EQ(odd->GetTextParams()->GetFace(), "Times");
+    EXPECT_EQ(odd->GetTextParams()->GetSize(), 25);
+    // With a view of the other mode active, picking does nothing.
+    active = nullptr;
+    emit combos.FontCombo()->activated(0);
+    EXPECT_EQ(odd->GetTextParams()->GetFace(), "Times");
+}
+
+} // namespace

@@ -433,3 +433,34 @@ TEST_F(FillEditorsTest, AnEditorThatIsDestroyedInsideItsOwnHandlerIsReleasedLate
 }
 
 } // namespace
+
+namespace {
+
+class DamagedFormTest : public FillViewTest {};
+
+TEST_F(DamagedFormTest, FieldsOfADamagedFormNeverCrashTheView) {
+    C_Page* page = doc.AppendPage();
+    auto* far = Add<C_ISingleText>(page, {100, 300, 600, 80});
+    auto* tiny = Add<C_IMultiText>(page, {100, 500, 5, 5});
+    auto* noFont = Add<C_ISingleText>(page, {100, 700, 600, 80});
+    far->SetOrder(65535);
+    tiny->SetOrder(-7);
+    FONT_PARAMS p = *noFont->GetTextParams();
+    p.SetFaceAndSize(QString(), 0);
+    noFont->SetTextParams(p);
+    Show();
+    for (int i = 0; i < 6; ++i) {
+        Key(Qt::Key_Tab);
+        if (QWidget* w = Focus())
+            Type(w, QStringLiteral("ab\x01č"));
+        view->viewport()->repaint();
+    }
+    view->SetZoom(250);
+    Click(CentreOf(tiny));
+    view->CommitEdit();
+    for (C_ITextColumn* f : {static_cast<C_ITextColumn*>(far), static_cast<C_ITextColumn*>(noFont)})
+        for (QChar c : f->GetText())
+            EXPECT_TRUE(c.unicode() >= 0x20 || c == QChar(13));
+}
+
+} // namespace
