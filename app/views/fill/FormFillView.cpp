@@ -443,6 +443,12 @@ bool C_FormFillView::OnCommand(int id) {
     case pw::cmd::EditReplace:
         RunReplaceDialog(*this);
         return true;
+    case pw::cmd::FilePrint:
+    case pw::cmd::FormProperties:
+        // What is printed or edited in the dialog includes the value being typed.
+        if (!CommitEdit())
+            return true;
+        return C_FormBaseView::OnCommand(id);
     default:
         return C_FormBaseView::OnCommand(id);
     }

@@ -123,6 +123,14 @@ TEST_F(FormFillViewTest, CommitEditTakesTheValueBeforeSaving) {
     EXPECT_TRUE(view->CommitEdit());
     EXPECT_EQ(a->GetText(), "abc");
     EXPECT_EQ(view->GetActiveField(), nullptr);
+    // Printing takes the value too.
+    Key(Qt::Key_Tab);
+    QTest::keyClicks(Focus(), "d");
+    int printed = 0;
+    C_FormBaseView::SetPrintHandler([&](C_FormBaseView&) { printed += a->GetText() == "d"; });
+    view->OnCommand(pw::cmd::FilePrint);
+    C_FormBaseView::SetPrintHandler({});
+    EXPECT_EQ(printed, 1);
     // The shell may also end the edit the mode switch's way; Tab still works afterwards.
     view->EndFieldEditing();
     Key(Qt::Key_Tab);
