@@ -390,6 +390,7 @@ C_EditorWindowFactory::CreateEditorWindow(C_FillHelperControl* editor, const QRe
     auto* widget = new C_EditorHostWidget(editor, m_viewport, m_view);
     widget->setProperty("controlId", id);
     widget->setGeometry(deviceRect);
+    widget->SetCreatedAt(deviceRect.topLeft());
     widget->hide();
     return std::make_unique<C_EditorWindowHandle>(widget,
                                                   [this](const QRect& r) { return SnapshotOfClient(r); });
@@ -428,7 +429,13 @@ void C_EditorWindowFactory::ListChanged(C_FillHelperControl* editor) {
         m_list = new C_ChoiceListWidget(combo, m_viewport);
     }
     m_list->Refresh();
-    m_list->setGeometry(list.GetRect());
+    // The editor computed the list's place from where its window was made; the view may have
+    // scrolled since.
+    QPoint scrolled;
+    if (auto* handle = dynamic_cast<C_EditorWindowHandle*>(combo->GetWindow()))
+        if (C_EditorHostWidget* w = handle->Widget())
+            scrolled = w->ScrolledBy();
+    m_list->setGeometry(list.GetRect().translated(scrolled));
     m_list->show();
     m_list->raise();
     m_list->setFocus(Qt::PopupFocusReason);

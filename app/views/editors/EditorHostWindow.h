@@ -29,6 +29,9 @@ public:
     ~C_EditorHostWidget() override;
 
     C_FillHelperControl* GetEditor() const { return m_pEditor; }
+    // How far the window has moved with the view's scrolling since the editor placed it.
+    QPoint ScrolledBy() const { return pos() - m_createdAt; }
+    void SetCreatedAt(QPoint p) { m_createdAt = p; }
     // The editor is gone or going: nothing reaches it any more.
     void Detach();
     void PassKeyToTarget(int key, Qt::KeyboardModifiers modifiers);
@@ -60,6 +63,7 @@ private:
     QTimer m_blink;
     bool m_bCaretOn = false;
     bool m_bKeyAutoRepeat = false;
+    QPoint m_createdAt;
 };
 
 // The drop-down list of a choice editor: a sibling of the editor over the view. It forwards the

@@ -472,3 +472,24 @@ TEST_F(DamagedFormTest, FieldsOfADamagedFormNeverCrashTheView) {
 }
 
 } // namespace
+
+namespace {
+
+class FillScrollTest : public FillViewTest {};
+
+TEST_F(FillScrollTest, EditorAndListScrollWithThePage) {
+    C_Page* page = doc.AppendPage();
+    auto* combo = Add<C_ICombo>(page, {100, 300, 500, 80});
+    combo->AddChoice("a");
+    Show(QSize(400, 300));
+    Click(CentreOf(combo));
+    C_EditorHostWidget* editor = view->GetActiveEditorWidget();
+    ASSERT_NE(editor, nullptr);
+    view->OnScrollBy(QSize(0, 30));
+    EXPECT_EQ(editor->geometry(), pw::normalizedRect(view->DocToClientRect(combo->GetRect())));
+    Key(Qt::Key_Space);
+    ASSERT_NE(view->GetChoiceList(), nullptr);
+    EXPECT_EQ(view->GetChoiceList()->geometry().top(), editor->geometry().bottom() + 1);
+}
+
+} // namespace
