@@ -78,6 +78,28 @@ void C_FormFillView::OnInitialUpdate() {
     InvalidateAll();
 }
 
+void C_FormFillView::OnActivateView(bool activate) {
+    C_FormBaseView::OnActivateView(activate);
+    // The keyboard goes back to the field being typed into.
+    if (activate)
+        if (C_EditorHostWidget* editor = GetActiveEditorWidget())
+            editor->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void C_FormFillView::OnUpdate(int hint, const C_UpdateHint& object) {
+    C_FormBaseView::OnUpdate(hint, object);
+    // Objects left the page or came back (undo, duplicates removed, the paper made smaller): the
+    // field array is laid out anew, so that it never holds a field that is no longer there.
+    const bool here =
+        (hint == HINT_REDRAW_ALL && (!object.page || object.page == GetCurrentPage())) ||
+        (hint == HINT_ITEM_REMOVED && object.removed && object.removed->page == GetCurrentPage());
+    if (here && m_bHasFieldArray) {
+        ActivateField(-1, 0);
+        FreeFieldArray();
+        BuildFieldArray();
+    }
+}
+
 C_Page* C_FormFillView::SetCurrentPage(C_Page* page) {
     ActivateField(-1, 0);
     FreeFieldArray();
@@ -206,7 +228,8 @@ C_ITextColumn* C_FormFillView::GetActiveTextField() const {
 // --- activation
 
 bool C_FormFillView::ActivateField(int index, int how) {
-    if (C_ItemColumn* active = GetActiveField()) {
+    C_ItemColumn* previous = GetActiveField();
+    if (C_ItemColumn* active = previous) {
         if (!active->EndEdit())
             return false;
     }
@@ -231,7 +254,9 @@ bool C_FormFillView::ActivateField(int index, int how) {
         }
     }
     UpdateFillToolbar();
-    if (result && GetDocument())
+    // Every activation and deactivation marks the form; with nothing active before or after (a
+    // page turned, the zoom changed) nothing was edited and the form stays as it was.
+    if (result && (previous || m_nActiveField >= 0) && GetDocument())
         GetDocument()->SetModifiedFlag(true);
     if (m_nActiveField < 0 && !hasFocus() && isVisible() && !GetChoiceList())
         setFocus(Qt::OtherFocusReason);

@@ -30,6 +30,8 @@ public:
 
     // --- the page view's operations
     void OnInitialUpdate() override;
+    void OnUpdate(int hint, const C_UpdateHint& object) override;
+    void OnActivateView(bool activate) override;
     C_Page* SetCurrentPage(C_Page* page) override;
     void EndFieldEditing() override;
     std::unique_ptr<C_FormBaseView> CreatePartnerView() override;

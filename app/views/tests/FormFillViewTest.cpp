@@ -493,3 +493,35 @@ TEST_F(FillScrollTest, EditorAndListScrollWithThePage) {
 }
 
 } // namespace
+
+namespace {
+
+class FillStructureTest : public FillViewTest {};
+
+TEST_F(FillStructureTest, AFieldTakenOffThePageLeavesTheArrayAndTurningPagesMarksNothing) {
+    C_Page* page = doc.AppendPage();
+    auto* a = Add<C_ISingleText>(page, {100, 100, 500, 80});
+    auto* b = Add<C_ISingleText>(page, {100, 300, 500, 80});
+    doc.AppendPage();
+    Show();
+    doc.SetModifiedFlag(false);
+    view->OnCommand(pw::cmd::PageNext);
+    view->OnCommand(pw::cmd::PagePrevious);
+    view->SetZoom(150);
+    EXPECT_FALSE(doc.IsModified());
+    Click(CentreOf(b));
+    ASSERT_EQ(ActiveItem(), b);
+    QTest::keyClicks(Focus(), "typed");
+    // Taken off while it is typed into (an undo, a removal of duplicates): the view lets it go.
+    std::unique_ptr<C_Item> removed = page->RemoveItem(b);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(view->GetActiveField(), nullptr);
+    EXPECT_EQ(view->GetFieldArray(), (std::vector<C_ItemColumn*>{a}));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(ActiveItem(), a);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(ActiveItem(), a);
+    view->viewport()->repaint();
+}
+
+} // namespace
