@@ -2,6 +2,7 @@
 
 #include "app/model/editors/ComboEdit.h"
 #include "app/model/editors/FillHelperControl.h"
+#include "app/model/editors/WysiwygEdit.h"
 #include "platform/Dc.h"
 
 #include <QApplication>
@@ -20,6 +21,11 @@ namespace {
 // Ctrl or Alt (letters, Delete, Backspace, the arrows), and what the editor claims itself.
 bool editorClaims(const C_FillHelperControl* editor, const QKeyEvent* key) {
     if (editor->ClaimsShortcut(key->key(), key->modifiers()))
+        return true;
+    // Undo, redo and select-all of the form must not run while text is being typed.
+    const int k0 = key->key();
+    if (dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
+        (k0 == Qt::Key_Z || k0 == Qt::Key_Y || k0 == Qt::Key_A))
         return true;
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

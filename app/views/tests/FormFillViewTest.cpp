@@ -221,6 +221,14 @@ TEST_F(FormFillViewTest, CtrlCInTheEditorWinsOverAMenuShortcut) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(menuCopies, 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "hodnota");
+    // Nor does the form's undo run while text is typed.
+    int undos = 0;
+    QAction undo(view.get());
+    undo.setShortcut(QKeySequence::Undo);
+    QObject::connect(&undo, &QAction::triggered, [&] { ++undos; });
+    view->addAction(&undo);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undos, 0);
     // Without an editor the menu's shortcut works.
     view->CommitEdit();
     QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
