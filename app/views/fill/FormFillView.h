@@ -47,7 +47,7 @@ public:
     // Takes the value being typed into its field (and recomputes what depends on it) before the
     // form is saved, auto-saved, printed or closed: the edit in progress ends. False when the
     // field refused to end its editing.
-    bool CommitEdit();
+    bool CommitEdit() override;
 
     // --- the fill toolbar's lists: applied to the active text field
     void SetFieldFontFace(const QString& face);
