@@ -52,8 +52,8 @@ int C_FontSizeComboBox::TenthsFromText(const QString& text) {
 
 C_FillToolbarCombos::C_FillToolbarCombos(const QStringList& fonts,
                                          std::function<C_FormFillView*()> activeView, QWidget* parent)
-    : m_pFont(new C_FontComboBox(parent)), m_pSize(new C_FontSizeComboBox(parent)),
-      m_activeView(std::move(activeView)) {
+    : m_bOwned(parent == nullptr), m_pFont(new C_FontComboBox(parent)),
+      m_pSize(new C_FontSizeComboBox(parent)), m_activeView(std::move(activeView)) {
     QStringList sorted = fonts;
     sorted.sort(Qt::CaseInsensitive);
     m_pFont->addItems(sorted);
@@ -67,6 +67,13 @@ C_FillToolbarCombos::C_FillToolbarCombos(const QStringList& fonts,
         if (C_FormFillView* view = m_activeView ? m_activeView() : nullptr)
             view->SetFieldFontSize(C_FontSizeComboBox::TenthsFromText(m_pSize->itemText(index)));
     });
+}
+
+C_FillToolbarCombos::~C_FillToolbarCombos() {
+    if (m_bOwned) {
+        delete m_pFont;
+        delete m_pSize;
+    }
 }
 
 void C_FillToolbarCombos::UpdateFromFontParams(const FONT_PARAMS* params) {

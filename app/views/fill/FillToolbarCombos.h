@@ -34,8 +34,13 @@ class C_FillToolbarCombos {
 public:
     // fonts: the screen-font list of the program; activeView answers the active form window's fill
     // view, or null when the active view is of the other mode.
+    // Without a parent the lists belong to this object; with one, to the parent (the toolbar), and
+    // this object must then live as long as the parent.
     C_FillToolbarCombos(const QStringList& fonts, std::function<C_FormFillView*()> activeView,
                         QWidget* parent = nullptr);
+    ~C_FillToolbarCombos();
+    C_FillToolbarCombos(const C_FillToolbarCombos&) = delete;
+    C_FillToolbarCombos& operator=(const C_FillToolbarCombos&) = delete;
 
     C_FontComboBox* FontCombo() const { return m_pFont; }
     C_FontSizeComboBox* SizeCombo() const { return m_pSize; }
@@ -45,6 +50,7 @@ public:
     void Enable(bool enable);
 
 private:
+    bool m_bOwned;
     C_FontComboBox* m_pFont;
     C_FontSizeComboBox* m_pSize;
     std::function<C_FormFillView*()> m_activeView;
