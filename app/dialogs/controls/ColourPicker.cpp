@@ -92,6 +92,8 @@ void CColourPicker::OnPopupHot(ColourRef colour) {
 
 void CColourPicker::OnPopupEnded(bool chosen, ColourRef colour) {
     m_bActive = false;
+    // The popup deletes itself later; a new click may open the next one at once.
+    m_pPopup = nullptr;
     SetColour(colour);
     emit closed(colour);
     if (chosen)

@@ -69,6 +69,12 @@ FColumnPageWidget::FColumnPageWidget(C_FColumnSettingsDlg& page, QWidget* parent
     UpdateControls();
 
     connect(m_pCount, &QLineEdit::textEdited, this, &FColumnPageWidget::OnCellCountEdited);
+    // The corrected number replaces what was typed once the user leaves the box, so that typing
+    // "-" or clearing the box on the way to another number works.
+    connect(m_pCount, &QLineEdit::editingFinished, this, [this] {
+        if (m_pCount->text() != QString::number(m_data.m_nCells))
+            m_pCount->setText(QString::number(m_data.m_nCells));
+    });
     connect(Control<QPushButton>(kFormatAll), &QPushButton::clicked, this, &FColumnPageWidget::FormatAll);
     connect(m_pScroll, &QScrollBar::valueChanged, this, &FColumnPageWidget::Scroll);
     m_pFrame->installEventFilter(this);
@@ -114,11 +120,6 @@ void FColumnPageWidget::OnCellCountEdited(const QString& text) {
     CloseEditor();
     const int typed = pw::parseInt(text);
     const std::uint16_t cells = C_FColumnSettingsDlg::ClampCellCount(typed);
-    // A corrected number replaces what was typed; an emptied box stays empty while the user types.
-    if (!text.isEmpty() && text.trimmed() != QString::number(cells)) {
-        const QSignalBlocker block(m_pCount);
-        m_pCount->setText(QString::number(cells));
-    }
     const int old = m_data.m_nCells;
     int current = CurrentBoundary();
     const std::uint8_t kind =

@@ -39,7 +39,11 @@ int GeneralPageWidget::ParseTenths(const QString& text) {
     // Eight significant digits first, so that 2.3 mm (22.999999...) reads as 23 tenths.
     if (std::fabs(tenths) < 1e8)
         return pw::parseInt(pw::formatG(tenths, 8));
-    return tenths > 0 ? INT_MAX : INT_MIN;
+    if (tenths >= double(INT_MAX))
+        return INT_MAX;
+    if (tenths <= double(INT_MIN))
+        return INT_MIN;
+    return int(tenths);
 }
 
 GeneralPageWidget::GeneralPageWidget(C_ObjectsSettingsDlg& page, QWidget* parent)

@@ -41,8 +41,9 @@ namespace {
 
 constexpr int kTabImageWidth = 16;
 
-// Pages of the sheet keep the size their data asks for (in dialog units); hidden pages do not
-// count when the tab control sizes itself, so the sheet follows the page that is showing.
+// Pages of the sheet keep the size their data asks for (in dialog units). The tab control sizes
+// itself to the largest size hint of all its pages, so a hidden page answers none: the sheet
+// follows the page that is showing.
 class SizedPage : public QWidget {
 public:
     SizedPage(SettingsPageWidget* content, QWidget* parent) : QWidget(parent), m_pContent(content) {
@@ -54,13 +55,20 @@ public:
         m_pContent->resize(size);
         updateGeometry();
     }
-    QSize sizeHint() const override { return m_size; }
-    QSize minimumSizeHint() const override { return m_size; }
+    void SetShowing(bool showing) {
+        m_bShowing = showing;
+        setSizePolicy(showing ? QSizePolicy::Fixed : QSizePolicy::Ignored,
+                      showing ? QSizePolicy::Fixed : QSizePolicy::Ignored);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return m_bShowing ? m_size : QSize(0, 0); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
     SettingsPageWidget* Content() const { return m_pContent; }
 
 private:
     SettingsPageWidget* m_pContent;
     QSize m_size;
+    bool m_bShowing = false;
 };
 
 // A page that has no window of its own here (the picture page): its tab and its area.
@@ -174,7 +182,6 @@ void C_ObjSettPropertySheet::AddPage(C_ObjectSettingsPage* page) {
     const DocRect r = page->GetPageRect();
     auto* holder = new SizedPage(CreatePageWidget(*page, nullptr), m_pTabs);
     holder->SetPageSize(QSize(int(r.right * scale.width()), int(r.bottom * scale.height())));
-    holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     const int index = m_pTabs->addTab(holder, holder->Content()->Caption());
     // Bitmap 287: sixteen-pixel pictures side by side, pure green where they are transparent.
     const QImage strip = pw::Resources::bitmap(pw::bmp::ObjectSettingsTabs);
@@ -233,10 +240,7 @@ void C_ObjSettPropertySheet::OnTabChanged(int index) {
 void C_ObjSettPropertySheet::LayOutAroundPage() {
     const int current = m_pTabs->currentIndex();
     for (int i = 0; i < PageCount(); ++i) {
-        QWidget* holder = m_pTabs->widget(i);
-        holder->setSizePolicy(i == current ? QSizePolicy::Fixed : QSizePolicy::Ignored,
-                              i == current ? QSizePolicy::Fixed : QSizePolicy::Ignored);
-        holder->updateGeometry();
+        static_cast<SizedPage*>(m_pTabs->widget(i))->SetShowing(i == current);
     }
     m_pTabs->updateGeometry();
     if (layout()) {
