@@ -46,8 +46,8 @@ public:
         if (m_widths) {
             QPen pen(line, n, Qt::SolidLine, Qt::FlatCap);
             p->setPen(pen);
-            // A wide pen is centred on the sample's line; an odd width's extra pixel goes down.
-            const qreal y = r.top() + 10 + (n % 2 ? 0.5 : 0.0);
+            // The sample is centred in the item, so that the widest (10 pixels) fits its 14 rows.
+            const qreal y = r.top() + r.height() / 2 + (n % 2 ? 0.5 : 0.0);
             p->drawLine(QPointF(r.left() + 20, y), QPointF(r.right() + 1 - 10, y));
         } else {
             QPen pen(Qt::black, 1, C_LineListBox::PenStyle(n), Qt::FlatCap);

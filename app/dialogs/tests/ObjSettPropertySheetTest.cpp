@@ -102,6 +102,29 @@ TEST_F(Sheet, WidensForThePicturePageWithTheButtonsAtTheCorner) {
     EXPECT_EQ(sheet.HeaderRect().height(), sheet.OkButton()->height());
 }
 
+TEST_F(Sheet, HeaderEngravedBesideTheButtonsOnlyWithAText) {
+    C_ObjSettPageList list;
+    list.AddPage(std::make_unique<C_ObjectsSettingsDlg>());
+    C_ObjSettPropertySheet sheet(QStringLiteral("Nastavení objektů"), nullptr);
+    sheet.AddPages(list);
+    sheet.show();
+    QApplication::processEvents();
+    auto darkPixels = [&] {
+        const QImage img = sheet.grab().toImage();
+        const QRect r = sheet.HeaderRect();
+        const QRgb face = sheet.palette().color(QPalette::Window).rgb();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (img.pixel(x, y) != face)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(darkPixels(), 20);
+    sheet.SetHeaderText(QString());
+    EXPECT_EQ(darkPixels(), 0);
+}
+
 TEST_F(Sheet, HelpOpensThePagesContext) {
     int opened = 0;
     QString path;

@@ -108,6 +108,10 @@ TEST_F(Pages, CornerRadiusClampedAndCoupledFillChangeReachesBothBoxesAlone) {
         auto& data = dynamic_cast<C_LinesSettingsDlg&>(lines->Page());
         EXPECT_EQ(data.m_sizeRadius, QSize(300, 300));
         EXPECT_EQ(lines->Control<QScrollBar>(1225)->value(), 300);
+        Type(lines->Control(1111), "abc");
+        EXPECT_EQ(data.m_sizeRadius, QSize(0, 0));
+        Type(lines->Control(1111), "-7");
+        EXPECT_EQ(data.m_sizeRadius, QSize(0, 0));
         Type(lines->Control(1111), "120");
         EXPECT_EQ(data.m_sizeRadius, QSize(120, 120));
         EXPECT_EQ(lines->Control<QLineEdit>(1204)->text(), "120");
