@@ -52,6 +52,12 @@ constexpr int kStyles = 5;
 constexpr int kWidths = 10;
 constexpr int kWidthStep = 5; // tenths of a millimetre per entry of the width list
 
+// The up-downs are vertical scroll bars whose upper arrow lowers their value; they hold the
+// mirrored radius, so that the upper arrow makes the radius larger.
+int toSpin(int radius) {
+    return LinesPageWidget::kMaxRadius - radius;
+}
+
 } // namespace
 
 LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
@@ -86,10 +92,10 @@ LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
         spin->setSingleStep(1);
         spin->setPageStep(1);
     }
-    m_pSpinX->setValue(std::clamp(m_data.m_sizeRadius.width(), 0, kMaxRadius));
-    m_pSpinY->setValue(std::clamp(m_data.m_sizeRadius.height(), 0, kMaxRadius));
-    m_pRadiusX->setText(QString::number(m_pSpinX->value()));
-    m_pRadiusY->setText(QString::number(m_pSpinY->value()));
+    m_pSpinX->setValue(toSpin(std::clamp(m_data.m_sizeRadius.width(), 0, kMaxRadius)));
+    m_pSpinY->setValue(toSpin(std::clamp(m_data.m_sizeRadius.height(), 0, kMaxRadius)));
+    m_pRadiusX->setText(QString::number(toSpin(m_pSpinX->value())));
+    m_pRadiusY->setText(QString::number(toSpin(m_pSpinY->value())));
     SetIcon(kNoLine, pw::icon::Transparent);
     SetIcon(kNoFill, pw::icon::Transparent);
 
@@ -220,9 +226,9 @@ LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
     connect(m_pRadiusY, &QLineEdit::editingFinished, this,
             [this] { m_pRadiusY->setText(QString::number(m_data.m_sizeRadius.height())); });
     connect(m_pSpinX, &QScrollBar::actionTriggered, this,
-            [this] { OnRadiusSpun(true, m_pSpinX->sliderPosition()); });
+            [this] { OnRadiusSpun(true, toSpin(m_pSpinX->sliderPosition())); });
     connect(m_pSpinY, &QScrollBar::actionTriggered, this,
-            [this] { OnRadiusSpun(false, m_pSpinY->sliderPosition()); });
+            [this] { OnRadiusSpun(false, toSpin(m_pSpinY->sliderPosition())); });
 }
 
 void LinesPageWidget::SetRadius(bool width, int value) {
@@ -241,8 +247,8 @@ void LinesPageWidget::SetRadius(bool width, int value) {
         other->setText(QString::number(value));
     }
     const QSignalBlocker bx(m_pSpinX), by(m_pSpinY);
-    m_pSpinX->setValue(r.width());
-    m_pSpinY->setValue(r.height());
+    m_pSpinX->setValue(toSpin(r.width()));
+    m_pSpinY->setValue(toSpin(r.height()));
     m_data.m_bBoxChanged = true;
     UpdatePreview();
 }

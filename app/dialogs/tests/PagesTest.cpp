@@ -107,7 +107,13 @@ TEST_F(Pages, CornerRadiusClampedAndCoupledFillChangeReachesBothBoxesAlone) {
         Type(lines->Control(1111), "4000");
         auto& data = dynamic_cast<C_LinesSettingsDlg&>(lines->Page());
         EXPECT_EQ(data.m_sizeRadius, QSize(300, 300));
-        EXPECT_EQ(lines->Control<QScrollBar>(1225)->value(), 300);
+        // The coupled up-down shows it too: its upper arrow then goes no further.
+        auto* spinY = lines->Control<QScrollBar>(1225);
+        spinY->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_EQ(data.m_sizeRadius, QSize(300, 300));
+        spinY->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(data.m_sizeRadius, QSize(299, 299));
+        EXPECT_EQ(lines->Control<QLineEdit>(1111)->text(), "299");
         Type(lines->Control(1111), "abc");
         EXPECT_EQ(data.m_sizeRadius, QSize(0, 0));
         Type(lines->Control(1111), "-7");
