@@ -86,6 +86,7 @@ TextPageWidget::TextPageWidget(C_LegendSettingsDlg& page, QWidget* parent)
         connect(Control<QAbstractButton>(t.id), &QAbstractButton::clicked, this, [this, t, checkTurns] {
             m_data.m_nRotation = t.index;
             m_data.m_bPlaceChanged = true;
+            m_data.m_bTurnChanged = true;
             checkTurns();
             UpdatePreview();
         });
@@ -136,6 +137,7 @@ TextPageWidget::TextPageWidget(C_LegendSettingsDlg& page, QWidget* parent)
                         m_data.m_nCaptionSide = pl.side;
                         m_data.m_nCaptionAlign = pl.align;
                         m_data.m_bPlaceChanged = true;
+                        m_data.m_bCaptionPlaceChanged = true;
                         checkPlaces();
                     });
         }
@@ -145,6 +147,7 @@ TextPageWidget::TextPageWidget(C_LegendSettingsDlg& page, QWidget* parent)
             // The side stays: a caption switched on again returns to it.
             m_data.m_nCaptionAlign = 3;
             m_data.m_bPlaceChanged = true;
+            m_data.m_bCaptionPlaceChanged = true;
             checkPlaces();
         });
     }

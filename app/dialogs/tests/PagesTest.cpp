@@ -220,6 +220,35 @@ TEST_F(Pages, CaptionPlaceOfAFieldAndNoCaptionKeepsTheSide) {
     EXPECT_EQ(field->GetCaptionPosition().GetSide(), side);
 }
 
+TEST_F(Pages, TurnAndCaptionPlaceApplySeparatelyToATextAndAField) {
+    auto* text = Add<C_ItemText>({100, 300}, {600, 200});
+    auto* field = Add<C_ISingleText>({100, 900}, {600, 800});
+    text->SetText("Nadpis");
+    field->SetCaptionPosition(2, 1);
+    const int alignment = text->GetFontParams().GetAlignment();
+    const D_POSITION place = field->GetCaptionPosition();
+    // The text first: its alignment fills the place value, yet a turn moves no caption.
+    RunAndRecord({text, field}, [](C_ObjSettPropertySheet& sheet) {
+        auto* page = Show(sheet, IDD_LEGEND_SETTINGS);
+        // A field among the objects: the caption places are offered.
+        EXPECT_NE(page->findChild<QWidget*>("c1121"), nullptr);
+        QTest::mouseClick(page->Control<QAbstractButton>(1106), Qt::LeftButton); // 180 degrees
+        return true;
+    });
+    EXPECT_EQ(text->GetRotation(), 1800);
+    EXPECT_EQ(field->m_fpCaption.GetRotation(), 1800);
+    EXPECT_EQ(field->GetCaptionPosition(), place);
+    // A caption place changes no text's alignment.
+    RunAndRecord({text, field}, [](C_ObjSettPropertySheet& sheet) {
+        auto* page = Show(sheet, IDD_LEGEND_SETTINGS);
+        QTest::mouseClick(page->Control<QAbstractButton>(1128), Qt::LeftButton); // below, centre
+        return true;
+    });
+    EXPECT_EQ(field->GetCaptionPosition(), D_POSITION(3, 2));
+    EXPECT_EQ(text->GetFontParams().GetAlignment(), alignment);
+    EXPECT_EQ(text->GetRotation(), 1800);
+}
+
 // ----------------------------------------------------------------------------------------------
 // Choice list
 
