@@ -397,6 +397,33 @@ TEST_F(Pages, BarcodeResolutionRefillsModulesAndEan8Verdicts) {
     EXPECT_STREQ(code->GetCode().GetText(), "1234567");
 }
 
+TEST_F(Pages, BarcodePreviewShowsOnlyAValidCode) {
+    auto* code = Add<C_ItemBarcode>({100, 900}, {900, 500});
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* page = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        auto* type = page->Control<QComboBox>(1271);
+        const int ean8 = type->findText("EAN 8", Qt::MatchFixedString);
+        type->setCurrentIndex(ean8);
+        emit type->activated(ean8);
+        Type(page->Control(1150), "1234567");
+        auto dark = [&] {
+            const QImage img = grabPreview(page, 1377);
+            int n = 0;
+            for (int y = 3; y < img.height() - 3; ++y)
+                for (int x = 3; x < img.width() - 3; ++x)
+                    if (qGray(img.pixel(x, y)) < 80)
+                        ++n;
+            return n;
+        };
+        EXPECT_GT(dark(), 100);
+        // Yellow bars on white: too little contrast, nothing drawn.
+        QTest::mouseClick(page->Control<QAbstractButton>(1138), Qt::LeftButton);
+        EXPECT_EQ(page->Verdict(), QString::fromUtf8("Příliš nízký kontrast pozadí/čáry"));
+        EXPECT_EQ(dark(), 0);
+        return false;
+    });
+}
+
 TEST_F(Pages, BarcodeUntouchedWhenOkIsPressedOnAnotherPage) {
     auto* code = Add<C_ItemBarcode>({100, 900}, {900, 500});
     const QString name = code->GetCode().GetName();
