@@ -14,6 +14,8 @@
 
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
+#include "app/views/fill/FillToolbarCombos.h"
+#include "app/views/fill/FormFillView.h"
 #include "app/views/page/FormPageView.h"
 
 #include "platform/Registry.h"
@@ -99,16 +101,22 @@ C_ShellHooks C_ShellHooks::Defaults() {
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
-    // The page view shows either mode until the modes' own views take its place.
+    // Fill mode has its own view; definition mode is still shown by the plain page view.
     h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {
         C_PWApp* app = C_PWApp::GetApp();
         C_MainFrame* frame = app ? app->MainFrame() : nullptr;
         if (!frame)
             return nullptr;
-        const auto mode =
-            kind == C_ViewKind::Fill ? C_FormPageView::Mode::Fill : C_FormPageView::Mode::Definition;
+        if (kind == C_ViewKind::Fill) {
+            auto view = std::make_unique<C_FormFillView>(doc, frame, parent);
+            // The frame outlives its form windows' views.
+            if (C_FillToolbarCombos* combos = frame->FillCombos())
+                view->SetFillToolbarUpdater(
+                    [combos](const FONT_PARAMS* p) { combos->UpdateFromFontParams(p); });
+            return std::make_unique<C_PageViewAdapter>(std::move(view));
+        }
         return std::make_unique<C_PageViewAdapter>(
-            std::make_unique<C_FormPageView>(mode, doc, frame, parent));
+            std::make_unique<C_FormPageView>(C_FormPageView::Mode::Definition, doc, frame, parent));
     };
     return h;
 }
