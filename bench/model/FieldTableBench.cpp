@@ -1,9 +1,10 @@
 // Fields added to and removed from a page one by one while the form's field table exists (as in
 // fill mode), the delete command on all of them and its undo and redo, pasting a block of fields
-// into the middle, removing duplicated fields, and recomputing a long chain of formulas. The table is read
-// once after each series, so the rebuild it needs is part of the time. Removing the first field in fill order
-// renumbers every later field, so removing them one by one from the bottom changes n * n / 2 numbers and
-// cannot grow slower than that.
+// into the middle, removing duplicated fields, and recomputing a long chain of formulas. The table
+// is read once after each series, so the rebuild it needs is part of the time. Removing the first
+// field in fill order renumbers every later field, so removing them one by one from the bottom
+// changes n * n / 2 numbers and cannot grow slower than that; the same holds for pasting into the
+// middle one by one, which is why a paste goes in at once.
 #include "app/model/document/FormDoc.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/undo/URAction.h"
