@@ -238,8 +238,10 @@ void C_Page::NumberArrivals(const std::vector<C_ItemColumn*>& arriving) {
             if (C_ItemColumn* f = item->GetColumn(); f && f->GetOrder() >= 1 && f->GetOrder() <= before)
                 f->SetOrder(free[size_t(f->GetOrder() - 1)]);
     } else {
-        // Equal, missing or out-of-range numbers: step by step, as AddItem does.
+        // Equal, missing or out-of-range numbers: step by step, as AddItem does. Only a number
+        // below the highest one moves others; arrivals on top of the fill order move none.
         std::vector<C_ItemColumn*> present;
+        int highest = m_orders.empty() ? -1 : m_orders.back();
         for (auto& item : m_items)
             if (C_ItemColumn* f = item->GetColumn())
                 present.push_back(f);
@@ -248,12 +250,16 @@ void C_Page::NumberArrivals(const std::vector<C_ItemColumn*>& arriving) {
             ++count;
             const int n = field->GetOrder();
             if (n >= 1 && n <= count) {
-                for (C_ItemColumn* f : present)
-                    if (f->GetOrder() >= n)
-                        f->MoveOrder(1);
+                if (highest >= n) {
+                    for (C_ItemColumn* f : present)
+                        if (f->GetOrder() >= n)
+                            f->MoveOrder(1);
+                    ++highest;
+                }
             } else {
                 field->SetOrder(count);
             }
+            highest = std::max(highest, field->GetOrder());
             present.push_back(field);
         }
     }
