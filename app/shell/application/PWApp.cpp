@@ -12,6 +12,7 @@
 #include "app/shell/dialogs/SplashWnd.h"
 #include "app/shell/dialogs/TipDlg.h"
 
+#include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
 #include "app/views/fill/FillToolbarCombos.h"
@@ -210,6 +211,8 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     LoadSettings();
     LoadObjectDefaults();
     m_fonts = m_hooks.screenFonts ? m_hooks.screenFonts() : QStringList();
+    // The object-settings sheet's text pages offer the same list.
+    ObjectSettings::SetScreenFonts(m_fonts);
 
     auto* frame = new C_MainFrame(&m_router);
     if (!frame->LoadFrame()) {
