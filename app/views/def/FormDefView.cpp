@@ -113,7 +113,11 @@ C_FormDefView::C_ItemsRubber::C_ItemsRubber(const std::vector<C_Item*>& items, Q
 
 C_FormDefView::C_ItemsRubber::C_ItemsRubber(C_Item* item, const DocRect& page)
     : m_page(page), m_insert(true) {
-    m_entries.push_back({item->GetPosition(), item->GetSize(), item});
+    // The placed corner itself, with the signed extent to the other: the position of an object
+    // without extent lies a unit lower (its rectangle is given a unit of height), and a drawn object
+    // would start off the pointer.
+    const QPoint d = item->GetP2() - item->GetP1();
+    m_entries.push_back({item->GetP1(), QSize(d.x(), d.y()), item});
     m_startBound = m_current = item->GetRect().Normalized();
     m_currentPoint = m_startBound.TopLeft();
     m_offsets.push_back({});

@@ -110,7 +110,9 @@ TEST_F(DefViewTest, DrawnBoxHasTheDraggedCornersAndTooSmallReturnsToEdit) {
     view->OnCommand(pw::cmd::ToolBox);
     Drag({100, 100}, {400, 300});
     ASSERT_EQ(page()->GetItemCount(), 1);
-    EXPECT_EQ(page()->GetItemAt(0)->GetRect().Normalized(), DocRect(100, 100, 400, 300));
+    EXPECT_EQ(view->ClientToDocPoint(px({100, 100})), QPoint(100, 100));
+    EXPECT_EQ(page()->GetItemAt(0)->GetP1(), QPoint(100, 100));
+    EXPECT_EQ(page()->GetItemAt(0)->GetP2(), QPoint(400, 300));
     EXPECT_TRUE(view->IsSelected(page()->GetItemAt(0)));
     // A click without dragging: no object, edit mode, the box under the point selected.
     QTest::mouseClick(vp(), Qt::LeftButton, {}, px({200, 200}));
