@@ -22,6 +22,7 @@
 #include "app/model/undo/URAction.h"
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
+#include "app/views/def/DefEditorHost.h"
 #include "app/views/page/BaseServices.h"
 #include "app/views/page/FormPageView.h"
 #include "platform/Dc.h"
@@ -269,6 +270,10 @@ C_FormDefView::C_FormDefView(C_FormDoc* doc, C_ViewShell* shell, QWidget* parent
 }
 
 C_FormDefView::~C_FormDefView() {
+    // The editor's services point at this view.
+    if (m_pInPlaceItem)
+        m_pInPlaceItem->EndInPlaceEdit();
+    m_pInPlaceItem = nullptr;
     if (m_pContextMenu)
         delete m_pContextMenu.data();
     m_pRubber.reset();
@@ -1313,6 +1318,7 @@ void C_FormDefView::OnObjectSettings() {
 }
 
 void C_FormDefView::OnEditUndo() {
+    EditInPlace(nullptr, true);
     if (C_URManager* undo = Undo()) {
         CancelDrag();
         SetTool(pw::cmd::ToolEdit);
@@ -1323,6 +1329,7 @@ void C_FormDefView::OnEditUndo() {
 }
 
 void C_FormDefView::OnEditRedo() {
+    EditInPlace(nullptr, true);
     if (C_URManager* undo = Undo()) {
         CancelDrag();
         SetTool(pw::cmd::ToolEdit);
@@ -1654,4 +1661,13 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
         break;
     }
     return C_FormBaseView::OnUpdateCommand(ui);
+}
+
+std::unique_ptr<EditorWindow> C_FormDefView::CreateEditorWindow(C_FillHelperControl* editor,
+                                                                const QRect& deviceRect, unsigned id) {
+    (void)id;
+    auto* widget = new C_DefEditorWidget(editor, viewport());
+    widget->setGeometry(deviceRect);
+    widget->hide();
+    return std::make_unique<C_DefEditorWindow>(widget);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/editors/EditorWindow.h"
 #include "app/views/page/FormBaseView.h"
 
 #include <QBasicTimer>
@@ -21,7 +22,7 @@ class C_URManager;
 // Nothing on the page changes during a drag: a rubber band shows the result and the release hands
 // the final rectangles to the objects in one step. Marks, handles, grid and rubber are painted in
 // the overlay, so a mouse move repaints no object.
-class C_FormDefView : public C_FormBaseView {
+class C_FormDefView : public C_FormBaseView, public EditorWindowHost {
     Q_OBJECT
 public:
     enum Mode { ModeInsert = 0, ModeEdit = 1, ModeFieldOrder = 2 };
@@ -170,6 +171,14 @@ public:
     bool EditInPlace(C_Item* item, bool param);
     static QPoint ConstrainMovePoint(QPoint start, QPoint point);
     static QPoint ConstrainInsertPoint(QPoint start, QPoint point);
+
+    // --- the in-place editor's window (the text object's)
+    std::unique_ptr<EditorWindow> CreateEditorWindow(C_FillHelperControl* editor, const QRect& deviceRect,
+                                                     unsigned id) override;
+    QRect GetClientRect() const override { return viewport()->rect(); }
+    int GetListItemHeight() const override { return fontMetrics().height(); }
+    void ListChanged(C_FillHelperControl*) override {}
+    C_Item* GetInPlaceItem() const { return m_pInPlaceItem; }
 
     // The context menu while it is open (tests).
     QMenu* GetContextMenu() const { return m_pContextMenu; }

@@ -3,6 +3,7 @@
 #include "app/model/fields/ItemColumn.h"
 #include "app/model/objects/ItemBox.h"
 #include "app/model/objects/ItemLine.h"
+#include "app/model/objects/ItemText.h"
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
 #include "app/views/def/FormDefView.h"
@@ -490,6 +491,31 @@ TEST_F(DefViewTest, HandleAndGridPixelsAtThreeZooms) {
             EXPECT_NE(qGray(image.pixel(dot + QPoint(1, 1))), 0);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefViewTest, DrawnTextIsEditedInPlaceAndSelectedWhenEditingEnds) {
+    view->activateWindow();
+    view->OnCommand(pw::cmd::ToolText);
+    Drag({100, 100}, {600, 200});
+    ASSERT_EQ(page()->GetItemCount(), 1);
+    auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(view->GetInPlaceItem(), text);
+    EXPECT_FALSE(view->IsSelected(text));
+    QWidget* editor = view->viewport()->findChild<QWidget*>("editorWindow");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    // Ending the edit (a press in the view, a page change, deactivation) selects the object.
+    ASSERT_TRUE(view->EditInPlace(nullptr, true));
+    EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+    EXPECT_TRUE(view->IsSelected(text));
+    EXPECT_FALSE(view->viewport()->findChild<QWidget*>("editorWindow") &&
+                 view->viewport()->findChild<QWidget*>("editorWindow")->isVisible());
+    EXPECT_EQ(UndoCount(), 1);
 }
 
 } // namespace
