@@ -469,27 +469,28 @@ TEST_F(DefViewTest, SavedAndReopenedFormHoldsWhatWasDrawn) {
 
 // Handles and grid dots in the view's own image at three zooms.
 TEST_F(DefViewTest, HandleAndGridPixelsAtThreeZooms) {
-    sshell.settings.GridStep = 10;
+    sshell.settings.GridStep = 5;
     view->OnCommand(pw::cmd::ViewGrid);
-    AddBox({300, 300}, {500, 400});
+    AddBox({120, 120}, {180, 160});
     view->OnCommand(pw::cmd::EditSelectAll);
     for (int zoom : {40, 100, 250}) {
         SCOPED_TRACE(zoom);
         view->SetZoom(zoom);
         const QImage image = view->RenderClient();
-        // Handle 1's square is 8 pixels, centred 8 pixels out of the bound's corner.
-        const QPoint corner = view->DocToClientPoint({300, 300});
-        const QPoint h1 = corner - QPoint(8, 8);
-        if (image.rect().contains(h1)) {
-            const QRgb inside = image.pixel(h1);
-            EXPECT_NE(qGray(inside), 255) << "handle pixel not inverted";
-        }
-        // A grid dot at (100, 100) mm and none beside it.
-        const QPoint dot = view->DocToClientPoint({1000, 1000});
-        if (image.rect().contains(dot + QPoint(1, 1))) {
-            EXPECT_EQ(qGray(image.pixel(dot)), 0);
-            EXPECT_NE(qGray(image.pixel(dot + QPoint(1, 1))), 0);
-        }
+        // Handle 1's square: 8 pixels centred 8 pixels out of the bound's corner, inverted.
+        const QPoint h1 = view->DocToClientPoint({120, 120}) - QPoint(8, 8);
+        ASSERT_TRUE(image.rect().contains(h1 + QPoint(4, 4)));
+        for (QPoint d : {QPoint(-3, -3), QPoint(0, 0), QPoint(3, 3)})
+            EXPECT_EQ(qGray(image.pixel(h1 + d)), 0) << d.x() << "," << d.y();
+        EXPECT_EQ(qGray(image.pixel(h1 + QPoint(6, -6))), 255);
+        // A grid dot at (5, 5) mm, one pixel, and none on the page's left edge.
+        const QPoint dot = view->DocToClientPoint({50, 50});
+        ASSERT_TRUE(image.rect().contains(dot + QPoint(1, 1)));
+        EXPECT_EQ(qGray(image.pixel(dot)), 0);
+        EXPECT_EQ(qGray(image.pixel(dot + QPoint(1, 0))), 255);
+        EXPECT_EQ(qGray(image.pixel(dot + QPoint(0, 1))), 255);
+        EXPECT_EQ(qGray(image.pixel(view->DocToClientPoint({0, 100}))),
+                  qGray(image.pixel(view->DocToClientPoint({0, 125}))));
     }
 }
 
