@@ -51,6 +51,11 @@ C_FormDefView::PartnerFactory& partnerFactory() {
     return factory;
 }
 
+C_FormDefView::QuestionHandler& questionHandler() {
+    static C_FormDefView::QuestionHandler handler;
+    return handler;
+}
+
 constexpr COLORREF kRubberGray = 0x808080;
 
 void beginRubber(pw::Dc* dc) {
@@ -280,6 +285,18 @@ C_FormDefView::~C_FormDefView() {
     m_pNewItem.reset();
     if (GetShell())
         GetShell()->EnableZoomCombo(false);
+}
+
+void C_FormDefView::SetQuestionHandler(QuestionHandler handler) {
+    questionHandler() = std::move(handler);
+}
+
+bool C_FormDefView::Ask(int textId, bool yesIsDefault) {
+    if (questionHandler())
+        return questionHandler()(textId, yesIsDefault);
+    return QMessageBox::question(this, pw::Resources::string(pw::str::Question),
+                                 pw::Resources::string(textId), QMessageBox::Yes | QMessageBox::No,
+                                 yesIsDefault ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 void C_FormDefView::SetPartnerFactory(PartnerFactory factory) {
@@ -1555,19 +1572,31 @@ bool C_FormDefView::OnCommand(int id) {
                 SetCurrentPage(page);
         return true;
     case PageRemove:
-        if (!dragging && GetDocument() && GetCurrentPage() &&
-            QMessageBox::question(this, pw::Resources::string(pw::str::Question),
-                                  pw::Resources::string(pw::str::RemovePageQuestion),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+        if (!dragging && GetDocument() && GetCurrentPage() && Ask(pw::str::RemovePageQuestion, false))
             RemoveCurrentPage();
         return true;
     case PageNext:
-        if (!dragging && GetDocument() && GetCurrentPage() && !GetDocument()->GetNextPage(GetCurrentPage()) &&
-            QMessageBox::question(this, pw::Resources::string(pw::str::Question),
-                                  pw::Resources::string(pw::str::NextPageAddQuestion),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes)
+        if (dragging)
+            return true;
+        if (GetDocument() && GetCurrentPage() && !GetDocument()->GetNextPage(GetCurrentPage()) &&
+            Ask(pw::str::NextPageAddQuestion, true))
             GetDocument()->AppendPage();
-        return dragging ? true : C_FormBaseView::OnCommand(id);
+        return C_FormBaseView::OnCommand(id);
+    case PageClearBackground:
+        if (!dragging && GetCurrentPage()) {
+            GetCurrentPage()->ClearBackground();
+            InvalidateAll();
+        }
+        return true;
+    case PageBackground:
+    case PageSettings:
+        // The picture and page-size sheets belong to the dialogs layer.
+        if (!dragging && GetShell()) {
+            EditInPlace(nullptr, true);
+            GetShell()->RunViewDialog(id, *this);
+            InvalidateAll();
+        }
+        return true;
     case ViewZoom:
         EditInPlace(nullptr, true);
         return C_FormBaseView::OnCommand(id);

@@ -118,6 +118,11 @@ public:
     using PartnerFactory = std::function<std::unique_ptr<C_FormBaseView>(C_FormDefView& view)>;
     static void SetPartnerFactory(PartnerFactory factory);
 
+    // The Yes/No questions of the page commands (string ids of the text); tests answer them
+    // without a message box. An empty function restores the message box.
+    using QuestionHandler = std::function<bool(int textId, bool yesIsDefault)>;
+    static void SetQuestionHandler(QuestionHandler handler);
+
     // --- find and replace: captions are not searched in this mode
     void ScopeChanged() override {}
     bool FindNext(const QString&, bool) override { return false; }
@@ -215,6 +220,7 @@ private:
     int HandleSize() const;
     void MarkModified();
     void RemoveCurrentPage();
+    bool Ask(int textId, bool yesIsDefault);
 
     int m_nMode = ModeEdit;
     int m_nToolKind = -1;

@@ -394,9 +394,52 @@ TEST_F(DefViewTest, DamagedClipboardDataIsSkipped) {
 }
 
 TEST_F(DefViewTest, DeletingTheOnlyAndTheLastPage) {
+    std::vector<int> asked;
+    bool answer = false;
+    C_FormDefView::SetQuestionHandler([&](int text, bool) {
+        asked.push_back(text);
+        return answer;
+    });
     AddBox({100, 100}, {200, 200});
     view->OnCommand(pw::cmd::EditSelectAll);
-    view->SetCurrentPage(page()); // a page change ends the selection
+    view->OnCommand(pw::cmd::PageRemove); // answered No
+    EXPECT_EQ(doc.GetPageCount(), 1);
+    EXPECT_EQ(page()->GetItemCount(), 1);
+    answer = true;
+    C_Page* only = page();
+    view->OnCommand(pw::cmd::PageRemove);
+    ASSERT_EQ(doc.GetPageCount(), 1);
+    EXPECT_NE(page(), only);
+    EXPECT_EQ(page(), doc.GetPageAt(0));
+    EXPECT_EQ(page()->GetItemCount(), 0);
+    EXPECT_TRUE(view->GetSelection().empty());
+
+    // Next page on the last one answered No stays; Yes appends and shows the new page.
+    answer = false;
+    view->OnCommand(pw::cmd::PageNext);
+    EXPECT_EQ(doc.GetPageCount(), 1);
+    answer = true;
+    view->OnCommand(pw::cmd::PageNext);
+    ASSERT_EQ(doc.GetPageCount(), 2);
+    EXPECT_EQ(page(), doc.GetPageAt(1));
+    // Deleting the last of several shows the one before it.
+    view->OnCommand(pw::cmd::PageRemove);
+    EXPECT_EQ(doc.GetPageCount(), 1);
+    EXPECT_EQ(page(), doc.GetPageAt(0));
+    EXPECT_EQ(asked, (std::vector<int>{pw::str::RemovePageQuestion, pw::str::RemovePageQuestion,
+                                       pw::str::NextPageAddQuestion, pw::str::NextPageAddQuestion,
+                                       pw::str::RemovePageQuestion}));
+    C_FormDefView::SetQuestionHandler({});
+}
+
+TEST_F(DefViewTest, PageChangeEndsSelectionAndInsertShowsTheNewPage) {
+    C_Page* first = page();
+    AddBox({100, 100}, {200, 200});
+    view->OnCommand(pw::cmd::EditSelectAll);
+    view->OnCommand(pw::cmd::PageInsert);
+    ASSERT_EQ(doc.GetPageCount(), 2);
+    EXPECT_EQ(page(), doc.GetPageAt(0));
+    EXPECT_EQ(doc.GetPageAt(1), first);
     EXPECT_TRUE(view->GetSelection().empty());
 }
 
