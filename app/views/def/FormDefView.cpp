@@ -360,6 +360,21 @@ void C_FormDefView::InvalidateItem(C_Item* item) {
 
 void C_FormDefView::DrawItem(C_Item* item, pw::Dc* dc) {
     C_FormBaseView::DrawItem(item, dc);
+    if (m_bFormulaPick) {
+        if (C_ItemColumn* field = item->GetColumn()) {
+            const int level = dc->saveState();
+            dc->setBackgroundMode(pw::BackgroundMode::Opaque);
+            dc->setTextColor(0xFFFFFF);
+            dc->setBackgroundColor(pw::rgb(255, 0, 0));
+            dc->setTextAlign(pw::TextAlign::Center | pw::TextAlign::Top);
+            const DocRect r = item->GetRect().Normalized();
+            dc->drawText(
+                QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 - dc->textMetrics().height / 2),
+                QStringLiteral("#%1").arg(field->GetFieldId()));
+            dc->restoreState(level);
+        }
+        return;
+    }
     C_ItemColumn* column = m_nMode == ModeFieldOrder ? item->GetColumn() : nullptr;
     if (!column)
         return;
@@ -848,9 +863,16 @@ void C_FormDefView::LeftUp(QPoint client, Qt::KeyboardModifiers mods) {
 }
 
 void C_FormDefView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_bFormulaPick)
+    if (event->button() != Qt::LeftButton)
         return;
     const QPoint client = event->position().toPoint();
+    if (m_bFormulaPick) {
+        C_Item* hit = HitTestItem(ClientToDocPoint(client));
+        C_ItemColumn* field = hit ? hit->GetColumn() : nullptr;
+        if (field && !IsSelected(hit) && m_pickSink)
+            m_pickSink(field->GetFieldId());
+        return;
+    }
     setFocus(Qt::MouseFocusReason);
     if (m_nMode == ModeInsert) {
         SetTool(pw::cmd::ToolEdit);
@@ -1699,4 +1721,18 @@ std::unique_ptr<EditorWindow> C_FormDefView::CreateEditorWindow(C_FillHelperCont
     widget->setGeometry(deviceRect);
     widget->hide();
     return std::make_unique<C_DefEditorWindow>(widget);
+}
+
+void C_FormDefView::BeginFormulaPick(FieldPickSink sink) {
+    EditInPlace(nullptr, true);
+    CancelDrag();
+    m_pickSink = std::move(sink);
+    m_bFormulaPick = true;
+    InvalidateAll();
+}
+
+void C_FormDefView::EndFormulaPick() {
+    m_bFormulaPick = false;
+    m_pickSink = nullptr;
+    InvalidateAll();
 }

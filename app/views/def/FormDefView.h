@@ -185,6 +185,14 @@ public:
     void ListChanged(C_FillHelperControl*) override {}
     C_Item* GetInPlaceItem() const { return m_pInPlaceItem; }
 
+    // --- formula pick: while a formula dialog is shown, fields show "#id" and a double click on
+    // an unselected field hands its id to the dialog. The formula dialog (another layer) begins
+    // the pick when it shows and ends it when its window goes.
+    using FieldPickSink = std::function<void(unsigned fieldId)>;
+    void BeginFormulaPick(FieldPickSink sink);
+    void EndFormulaPick();
+    bool IsFormulaPick() const { return m_bFormulaPick; }
+
     // The context menu while it is open (tests).
     QMenu* GetContextMenu() const { return m_pContextMenu; }
 
@@ -240,6 +248,7 @@ private:
     bool m_bSelBoundStale = false;
     std::set<C_Item*> m_selection;
     bool m_bFormulaPick = false;
+    FieldPickSink m_pickSink;
     bool m_bPressed = false; // a left press of this view is being held
     QBasicTimer m_scrollTimer;
     QPoint m_lastMouse{-1, -1};

@@ -563,3 +563,41 @@ TEST_F(DefViewTest, DrawnTextIsEditedInPlaceAndSelectedWhenEditingEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefViewTest, FieldOrderClicksRenumber) {
+    C_Item* a = AddField({100, 100}, {300, 150});
+    C_Item* b = AddField({100, 200}, {300, 250});
+    C_Item* c = AddField({100, 300}, {300, 350});
+    view->OnCommand(pw::cmd::FieldOrder);
+    ASSERT_EQ(view->GetMode(), C_FormDefView::ModeFieldOrder);
+    // c first, then a: c 1, a 2, b 3.
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({200, 320}));
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({200, 120}));
+    EXPECT_EQ(c->GetColumn()->GetOrder(), 1);
+    EXPECT_EQ(a->GetColumn()->GetOrder(), 2);
+    EXPECT_EQ(b->GetColumn()->GetOrder(), 3);
+    view->OnCommand(pw::cmd::FieldOrder); // off again
+    EXPECT_EQ(view->GetMode(), C_FormDefView::ModeEdit);
+    EXPECT_EQ(UndoCount(), 1);
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(a->GetColumn()->GetOrder(), 1);
+    EXPECT_EQ(b->GetColumn()->GetOrder(), 2);
+    EXPECT_EQ(c->GetColumn()->GetOrder(), 3);
+}
+
+TEST_F(DefViewTest, FormulaPickHandsFieldIdsAndBlocksEditing) {
+    C_Item* a = AddField({100, 100}, {300, 150});
+    std::vector<unsigned> picked;
+    view->BeginFormulaPick([&](unsigned id) { picked.push_back(id); });
+    QTest::mouseDClick(vp(), Qt::LeftButton, {}, px({200, 120}));
+    EXPECT_EQ(picked, (std::vector<unsigned>{a->GetColumn()->GetFieldId()}));
+    Drag({200, 120}, {500, 500});
+    EXPECT_EQ(a->GetRect().Normalized(), DocRect(100, 100, 300, 150));
+    EXPECT_FALSE(Update(*view, pw::cmd::EditUndo).enabled);
+    view->EndFormulaPick();
+    EXPECT_FALSE(view->IsFormulaPick());
+}
+
+} // namespace
