@@ -333,6 +333,15 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
     } else if (hint == HINT_ITEM_REMOVED && object.removed && object.removed->page == GetCurrentPage()) {
         if (m_selection.erase(object.removed->item))
             m_bSelBoundStale = true;
+        // Another view or a dialog took away an object the running drag holds: the drag ends
+        // without applying anything.
+        if (auto* rubber = dynamic_cast<C_ItemsRubber*>(m_pRubber.get())) {
+            for (const auto& e : rubber->GetEntries())
+                if (e.item == object.removed->item) {
+                    CancelDrag();
+                    break;
+                }
+        }
         if (m_pInPlaceItem == object.removed->item)
             m_pInPlaceItem = nullptr;
         RefreshOverlay();

@@ -601,3 +601,20 @@ TEST_F(DefViewTest, FormulaPickHandsFieldIdsAndBlocksEditing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefViewTest, AnObjectRemovedElsewhereEndsTheDragThatHoldsIt) {
+    C_Item* a = AddBox({100, 100}, {200, 200});
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({150, 150}));
+    QTest::mousePress(vp(), Qt::LeftButton, {}, px({150, 150}));
+    QTest::mouseMove(vp(), px({300, 300}));
+    ASSERT_EQ(view->GetDragState(), C_FormDefView::DragMove);
+    std::unique_ptr<C_Item> gone = page()->RemoveItem(a); // as another view's delete would
+    EXPECT_EQ(view->GetDragState(), C_FormDefView::DragNone);
+    QTest::mouseRelease(vp(), Qt::LeftButton, {}, px({300, 300}));
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(gone->GetRect().Normalized(), DocRect(100, 100, 200, 200));
+}
+
+} // namespace
