@@ -22,9 +22,8 @@
 #include "app/model/undo/URAction.h"
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
-#include "app/views/def/DefEditorHost.h"
+#include "app/views/fill/FormFillView.h"
 #include "app/views/page/BaseServices.h"
-#include "app/views/page/FormPageView.h"
 #include "platform/Dc.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
@@ -45,11 +44,6 @@
 const char* const C_FormDefView::kClipboardMime = pw::itemclip::kMimeType;
 
 namespace {
-
-C_FormDefView::PartnerFactory& partnerFactory() {
-    static C_FormDefView::PartnerFactory factory;
-    return factory;
-}
 
 C_FormDefView::QuestionHandler& questionHandler() {
     static C_FormDefView::QuestionHandler handler;
@@ -268,7 +262,7 @@ std::vector<std::unique_ptr<C_Item>> C_FormDefView::C_ItemsRubber::CloneItems() 
 // The view
 
 C_FormDefView::C_FormDefView(C_FormDoc* doc, C_ViewShell* shell, QWidget* parent)
-    : C_FormBaseView(doc, shell, parent) {
+    : C_FormBaseView(doc, shell, parent), C_EditorWindowFactory(viewport(), this) {
     SetSurroundColor(kSurround);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -299,15 +293,8 @@ bool C_FormDefView::Ask(int textId, bool yesIsDefault) {
                                  yesIsDefault ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
-void C_FormDefView::SetPartnerFactory(PartnerFactory factory) {
-    partnerFactory() = std::move(factory);
-}
-
 std::unique_ptr<C_FormBaseView> C_FormDefView::CreatePartnerView() {
-    if (partnerFactory())
-        return partnerFactory()(*this);
-    return std::make_unique<C_FormPageView>(C_FormPageView::Mode::Fill, GetDocument(), GetShell(),
-                                            parentWidget());
+    return std::make_unique<C_FormFillView>(GetDocument(), GetShell(), parentWidget());
 }
 
 C_Page* C_FormDefView::SetCurrentPage(C_Page* page) {
@@ -1723,13 +1710,9 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
     return C_FormBaseView::OnUpdateCommand(ui);
 }
 
-std::unique_ptr<EditorWindow> C_FormDefView::CreateEditorWindow(C_FillHelperControl* editor,
-                                                                const QRect& deviceRect, unsigned id) {
-    (void)id;
-    auto* widget = new C_DefEditorWidget(editor, viewport());
-    widget->setGeometry(deviceRect);
-    widget->hide();
-    return std::make_unique<C_DefEditorWindow>(widget);
+void C_FormDefView::scrollContentsBy(int dx, int dy) {
+    C_FormBaseView::scrollContentsBy(dx, dy);
+    ScrollEditorWindows(dx, dy);
 }
 
 void C_FormDefView::BeginFormulaPick(FieldPickSink sink) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/editors/EditorWindow.h"
+#include "app/views/editors/EditorHostWindow.h"
 #include "app/views/page/FormBaseView.h"
 
 #include <QBasicTimer>
@@ -22,7 +22,7 @@ class C_URManager;
 // Nothing on the page changes during a drag: a rubber band shows the result and the release hands
 // the final rectangles to the objects in one step. Marks, handles, grid and rubber are painted in
 // the overlay, so a mouse move repaints no object.
-class C_FormDefView : public C_FormBaseView, public EditorWindowHost {
+class C_FormDefView : public C_FormBaseView, public C_EditorWindowFactory {
     Q_OBJECT
 public:
     enum Mode { ModeInsert = 0, ModeEdit = 1, ModeFieldOrder = 2 };
@@ -113,11 +113,6 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(C_CmdUI& ui) override;
 
-    // The fill view is made by this function when it is set (the fill mode's library installs
-    // it); without it the partner is the read-only page view.
-    using PartnerFactory = std::function<std::unique_ptr<C_FormBaseView>(C_FormDefView& view)>;
-    static void SetPartnerFactory(PartnerFactory factory);
-
     // The Yes/No questions of the page commands (string ids of the text); tests answer them
     // without a message box. An empty function restores the message box.
     using QuestionHandler = std::function<bool(int textId, bool yesIsDefault)>;
@@ -178,11 +173,7 @@ public:
     static QPoint ConstrainInsertPoint(QPoint start, QPoint point);
 
     // --- the in-place editor's window (the text object's)
-    std::unique_ptr<EditorWindow> CreateEditorWindow(C_FillHelperControl* editor, const QRect& deviceRect,
-                                                     unsigned id) override;
-    QRect GetClientRect() const override { return viewport()->rect(); }
-    int GetListItemHeight() const override { return fontMetrics().height(); }
-    void ListChanged(C_FillHelperControl*) override {}
+    QImage SnapshotOfClient(const QRect& rect) override { return RenderClient().copy(rect); }
     C_Item* GetInPlaceItem() const { return m_pInPlaceItem; }
 
     // --- formula pick: while a formula dialog is shown, fields show "#id" and a double click on
@@ -206,6 +197,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void LeftDown(QPoint client, Qt::KeyboardModifiers mods);
