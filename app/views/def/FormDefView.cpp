@@ -45,6 +45,11 @@ const char* const C_FormDefView::kClipboardMime = pw::itemclip::kMimeType;
 
 namespace {
 
+C_FormDefView::ObjectSettingsRunner& objectSettingsRunner() {
+    static C_FormDefView::ObjectSettingsRunner runner;
+    return runner;
+}
+
 C_FormDefView::QuestionHandler& questionHandler() {
     static C_FormDefView::QuestionHandler handler;
     return handler;
@@ -279,6 +284,10 @@ C_FormDefView::~C_FormDefView() {
     m_pNewItem.reset();
     if (GetShell())
         GetShell()->EnableZoomCombo(false);
+}
+
+void C_FormDefView::SetObjectSettingsRunner(ObjectSettingsRunner runner) {
+    objectSettingsRunner() = std::move(runner);
 }
 
 void C_FormDefView::SetQuestionHandler(QuestionHandler handler) {
@@ -1346,8 +1355,19 @@ void C_FormDefView::OnDelete() {
 }
 
 void C_FormDefView::OnObjectSettings() {
-    if (GetShell())
+    if (objectSettingsRunner()) {
+        if (C_Page* page = GetCurrentPage()) {
+            const std::vector<C_Item*> selection(m_selection.begin(), m_selection.end());
+            unsigned last = static_cast<unsigned>(m_nSettingsPage);
+            std::unique_ptr<C_URAction> action = objectSettingsRunner()(page, selection, &last, this);
+            m_nSettingsPage = static_cast<int>(last);
+            if (action)
+                AddUndo(std::move(action));
+            m_bSelBoundStale = true;
+        }
+    } else if (GetShell()) {
         GetShell()->RunViewDialog(pw::cmd::ObjectSettings, *this);
+    }
     InvalidateSelection();
     UpdateStatusBar();
 }

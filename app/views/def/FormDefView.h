@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+class C_URAction;
 class C_URManager;
 
 // The definition-mode view: the current page with what the designer works with on top of the
@@ -118,6 +119,14 @@ public:
     using QuestionHandler = std::function<bool(int textId, bool yesIsDefault)>;
     static void SetQuestionHandler(QuestionHandler handler);
 
+    // The object-settings sheet of the dialogs layer: shown for the selection of page, starting on
+    // *lastPage, which receives the page shown last; answers the undo action of the change or
+    // nullptr (cancelled, nothing changed). The shell installs it; without it the command goes to
+    // the shell's RunViewDialog.
+    using ObjectSettingsRunner = std::function<std::unique_ptr<C_URAction>(
+        C_Page* page, const std::vector<C_Item*>& selection, unsigned* lastPage, QWidget* parent)>;
+    static void SetObjectSettingsRunner(ObjectSettingsRunner runner);
+
     // --- find and replace: captions are not searched in this mode
     void ScopeChanged() override {}
     bool FindNext(const QString&, bool) override { return false; }
@@ -213,7 +222,7 @@ private:
     void RecordChange(C_ItemsRubber* rubber);
     void UpdateCursor(QPoint client);
     void RefreshOverlay();
-    void AddUndo(std::unique_ptr<class C_URAction> action);
+    void AddUndo(std::unique_ptr<C_URAction> action);
     void OtherViewsRedraw();
     C_URManager* Undo() const;
     DocRect CurrentPageRect() const;

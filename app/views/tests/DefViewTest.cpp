@@ -4,6 +4,7 @@
 #include "app/model/objects/ItemBox.h"
 #include "app/model/objects/ItemLine.h"
 #include "app/model/objects/ItemText.h"
+#include "app/model/undo/URAction.h"
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
 #include "app/views/def/FormDefView.h"
@@ -615,6 +616,28 @@ TEST_F(DefViewTest, AnObjectRemovedElsewhereEndsTheDragThatHoldsIt) {
     QTest::mouseRelease(vp(), Qt::LeftButton, {}, px({300, 300}));
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_EQ(gone->GetRect().Normalized(), DocRect(100, 100, 200, 200));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefViewTest, ObjectSettingsRunsTheInstalledSheetOnTheSelection) {
+    C_Item* a = AddBox({100, 100}, {200, 200});
+    AddBox({300, 100}, {400, 200});
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({150, 150}));
+    std::vector<C_Item*> seen;
+    C_FormDefView::SetObjectSettingsRunner([&](C_Page* p, const std::vector<C_Item*>& selection,
+                                               unsigned* last, QWidget*) -> std::unique_ptr<C_URAction> {
+        seen = selection;
+        *last = 507;
+        return std::make_unique<C_URObjChanged>(p);
+    });
+    QTest::mouseDClick(vp(), Qt::LeftButton, {}, px({150, 150})); // a double click opens it
+    C_FormDefView::SetObjectSettingsRunner({});
+    EXPECT_EQ(seen, (std::vector<C_Item*>{a}));
+    EXPECT_EQ(view->GetSettingsPage(), 507);
+    EXPECT_EQ(UndoCount(), 1);
 }
 
 } // namespace
