@@ -15,6 +15,7 @@
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
+#include "app/views/def/FormDefView.h"
 #include "app/views/fill/FillToolbarCombos.h"
 #include "app/views/fill/FormFillView.h"
 #include "app/views/page/FormPageView.h"
@@ -102,7 +103,8 @@ C_ShellHooks C_ShellHooks::Defaults() {
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
-    // Fill mode has its own view; definition mode is still shown by the plain page view.
+    h.runObjectSettings = &RunObjectSettings;
+    // Each mode has its own view; both are wired to the frame here, also when the window swaps them.
     h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {
         C_PWApp* app = C_PWApp::GetApp();
         C_MainFrame* frame = app ? app->MainFrame() : nullptr;
@@ -116,8 +118,7 @@ C_ShellHooks C_ShellHooks::Defaults() {
                     [combos](const FONT_PARAMS* p) { combos->UpdateFromFontParams(p); });
             return std::make_unique<C_PageViewAdapter>(std::move(view));
         }
-        return std::make_unique<C_PageViewAdapter>(
-            std::make_unique<C_FormPageView>(C_FormPageView::Mode::Definition, doc, frame, parent));
+        return std::make_unique<C_PageViewAdapter>(std::make_unique<C_FormDefView>(doc, frame, parent));
     };
     return h;
 }
@@ -144,6 +145,7 @@ C_PWApp::~C_PWApp() {
     if (m_template)
         m_template->CloseAll();
     pw::setMessageBoxOwner(nullptr);
+    C_FormDefView::SetObjectSettingsRunner({});
     delete m_frame.data();
     m_template.reset();
     m_registry.reset();
@@ -213,6 +215,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     m_fonts = m_hooks.screenFonts ? m_hooks.screenFonts() : QStringList();
     // The object-settings sheet's text pages offer the same list.
     ObjectSettings::SetScreenFonts(m_fonts);
+    C_FormDefView::SetObjectSettingsRunner(m_hooks.runObjectSettings);
 
     auto* frame = new C_MainFrame(&m_router);
     if (!frame->LoadFrame()) {

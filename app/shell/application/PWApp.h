@@ -5,6 +5,7 @@
 
 #include "app/model/appsettings/ObjectDefaults.h"
 #include "app/model/appsettings/SettingsInfo.h"
+#include "app/model/undo/URAction.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -15,9 +16,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class C_FormDoc;
 class C_FormDocTemplate;
+class C_Item;
+class C_Page;
 class C_MainFrame;
 class QWidget;
 
@@ -53,6 +57,10 @@ struct C_ShellHooks {
         chooseSave;
     std::function<QStringList()> installedPrinters;
     std::function<QStringList()> screenFonts;
+    // The object-settings sheet of the definition view's selection (its undo action, or null).
+    std::function<std::unique_ptr<C_URAction>(C_Page* page, const std::vector<C_Item*>& selection,
+                                              unsigned* lastPage, QWidget* parent)>
+        runObjectSettings;
     C_ViewFactory viewFactory;
 
     // The program's own: message boxes and file dialogs of Qt, printers of the print system,

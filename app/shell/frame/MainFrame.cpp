@@ -179,8 +179,6 @@ void C_MainFrame::BuildToolbars() {
                     m_fillCombos = std::make_unique<C_FillToolbarCombos>(
                         QStringList(), [this] { return ActiveFillView(); }, bar);
                 m_fillCombos->SizeCombo()->setEnabled(false);
-                // No size until a field tells its own.
-                m_fillCombos->SizeCombo()->setCurrentIndex(-1);
                 bar->addWidget(m_fillCombos->SizeCombo());
             } else {
                 bar->addAction(MakeAction(id, QString()));

@@ -1,5 +1,6 @@
 #include "app/shell/frame/PageViewAdapter.h"
 
+#include "app/views/def/FormDefView.h"
 #include "app/views/fill/FormFillView.h"
 #include "app/views/page/FormBaseView.h"
 #include "app/views/page/FormPageView.h"
@@ -17,6 +18,8 @@ QWidget* C_PageViewAdapter::Widget() {
 C_ViewKind C_PageViewAdapter::Kind() const {
     if (dynamic_cast<const C_FormFillView*>(m_view.get()))
         return C_ViewKind::Fill;
+    if (dynamic_cast<const C_FormDefView*>(m_view.get()))
+        return C_ViewKind::Definition;
     if (auto* page = dynamic_cast<const C_FormPageView*>(m_view.get()))
         return page->GetMode() == C_FormPageView::Mode::Fill ? C_ViewKind::Fill : C_ViewKind::Definition;
     return C_ViewKind::Definition;

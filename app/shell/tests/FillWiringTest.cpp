@@ -3,6 +3,7 @@
 #include "app/shell/frame/PageViewAdapter.h"
 
 #include "app/model/objects/FontParams.h"
+#include "app/views/def/FormDefView.h"
 #include "app/views/editors/EditorHostWindow.h"
 #include "app/views/fill/FillToolbarCombos.h"
 #include "app/views/fill/FormFillView.h"
@@ -159,6 +160,34 @@ TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSa
     out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(expected.WriteTo(&out));
     EXPECT_EQ(read(file), bytes);
+}
+
+TEST_F(FillWiringTest, DefinitionModeIsTheDefinitionViewAndItsObjectSettingsRunTheProgramsSheet) {
+    std::vector<C_Item*> shown;
+    hooks.runObjectSettings = [&shown](C_Page*, const std::vector<C_Item*>& selection, unsigned*, QWidget*) {
+        shown = selection;
+        return std::unique_ptr<C_URAction>();
+    };
+    ASSERT_TRUE(start({writeForm(QStringLiteral("form.pww"))}));
+    ASSERT_NE(fillView(), nullptr);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewDefinitionMode));
+    auto* adapter = dynamic_cast<C_PageViewAdapter*>(active()->View());
+    ASSERT_NE(adapter, nullptr);
+    auto* def = dynamic_cast<C_FormDefView*>(adapter->View());
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(adapter->Kind(), C_ViewKind::Definition);
+    frame()->UpdateToolbars();
+    EXPECT_TRUE(frame()->Toolbar(pw::toolbar::Objects)->isVisibleTo(frame()));
+
+    C_Item* box = active()->Document()->GetFirstPage()->GetItemList().front().get();
+    def->Select(box, true);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ObjectSettings));
+    EXPECT_EQ(shown, std::vector<C_Item*>{box});
+
+    // The mode switch back makes a fill view wired like the first one.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewFillMode));
+    EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Fill);
+    ASSERT_NE(fillView(), nullptr);
 }
 
 // A view whose editor holds a value its field refuses.
