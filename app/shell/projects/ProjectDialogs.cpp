@@ -42,14 +42,15 @@ QIcon tabImage(int index) {
 
 } // namespace
 
-C_ProjectInfoSheet::C_ProjectInfoSheet(C_ProjectItem* item, QWidget* parent) : QDialog(parent), m_pItem(item) {
+C_ProjectInfoSheet::C_ProjectInfoSheet(C_ProjectItem* item, QWidget* parent)
+    : QDialog(parent), m_pItem(item) {
     setWindowTitle(pw::Resources::string(61427));
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
     if (QWidget* general = pw::Resources::loadDialog(221)) {
-        const std::pair<int, QString> facts[] = {{1111, item->m_strName},     {1230, item->m_strFolder},
-                                                 {1112, item->m_strSize},     {1113, item->m_strCreated},
+        const std::pair<int, QString> facts[] = {{1111, item->m_strName},       {1230, item->m_strFolder},
+                                                 {1112, item->m_strSize},       {1113, item->m_strCreated},
                                                  {1115, item->m_strInsertTime}, {1116, item->m_strModified}};
         for (const auto& [id, text] : facts)
             if (auto* l = pw::findControl<QLabel>(general, id))
@@ -69,8 +70,7 @@ C_ProjectInfoSheet::C_ProjectInfoSheet(C_ProjectItem* item, QWidget* parent) : Q
         }
     }
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"),
-                       QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Storno"), QDialogButtonBox::RejectRole);
     QPushButton* help = buttons->addButton(QStringLiteral("Nápověda"), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -85,7 +85,9 @@ void C_ProjectInfoSheet::accept() {
         QString text = m_comment->toPlainText();
         text.replace(u'\r', QString());
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-        if (text != QString(m_pItem->m_strComment).remove(u'\r').replace(QStringLiteral("\n"), QStringLiteral("\r\n")))
+        if (text != QString(m_pItem->m_strComment)
+                        .remove(u'\r')
+                        .replace(QStringLiteral("\n"), QStringLiteral("\r\n")))
             m_pItem->m_strComment = text;
     }
     QDialog::accept();

@@ -235,7 +235,8 @@ void C_ProjectViewCtrl::adopt(std::unique_ptr<ProjectModel> model) {
 // ---- life cycle -------------------------------------------------------------------------------
 
 void C_ProjectViewCtrl::NewProject(const QString& name) {
-    const QString path = m_host->ChooseNewProjectPath(this, name.isEmpty() ? QStringLiteral("untitled") : name);
+    const QString path =
+        m_host->ChooseNewProjectPath(this, name.isEmpty() ? QStringLiteral("untitled") : name);
     if (path.isEmpty())
         return;
     m_host->SetLastProjectFolder(folderOf(path));
@@ -265,8 +266,9 @@ bool C_ProjectViewCtrl::LoadProject(const QString& path, bool report) {
     LoadReport r;
     if (!model->LoadProject(path, r, str(61505))) {
         if (report)
-            pw::MessageBoxFromText(str(61296), str(61902) + QDir::toNativeSeparators(path) + QStringLiteral("\n") + r.error,
-                                   pw::mb::Ok | pw::mb::IconError);
+            pw::MessageBoxFromText(
+                str(61296), str(61902) + QDir::toNativeSeparators(path) + QStringLiteral("\n") + r.error,
+                pw::mb::Ok | pw::mb::IconError);
         UpdateFormCount();
         return false;
     }
@@ -280,7 +282,8 @@ bool C_ProjectViewCtrl::LoadProject(const QString& path, bool report) {
         if (r.damaged)
             text = str(61904);
         if (!r.duplicates.isEmpty())
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + str(61905) + r.duplicates.join(QStringLiteral(", "));
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + str(61905) +
+                    r.duplicates.join(QStringLiteral(", "));
         pw::MessageBoxFromText(str(61296), text, pw::mb::Ok | pw::mb::IconWarning);
     }
     return true;
@@ -291,8 +294,9 @@ bool C_ProjectViewCtrl::SaveProject() {
         return false;
     QString error;
     if (!m_model->SaveProject(&error)) {
-        pw::MessageBoxFromText(str(61296), str(61903) + QDir::toNativeSeparators(m_model->m_strProjectPath) +
-                                               QStringLiteral("\n") + error,
+        pw::MessageBoxFromText(str(61296),
+                               str(61903) + QDir::toNativeSeparators(m_model->m_strProjectPath) +
+                                   QStringLiteral("\n") + error,
                                pw::mb::Ok | pw::mb::IconError);
         return false;
     }
@@ -693,10 +697,10 @@ void C_ProjectViewCtrl::contextMenuEvent(QContextMenuEvent* e) {
     setCurrentItem(row);
     C_ProjectItem* item = itemOf(row);
     m_nContextKind = item->m_nType == PROJECT_FORM_ITEM ? PROJECT_FORM_ITEM : item->m_nParentType;
-    const int menuId = m_nContextKind == PROJECT_ROOT             ? 282
-                       : m_nContextKind == PROJECT_FORM_ITEM      ? 285
+    const int menuId = m_nContextKind == PROJECT_ROOT                                               ? 282
+                       : m_nContextKind == PROJECT_FORM_ITEM                                        ? 285
                        : m_nContextKind == PROJECT_FORMS_FOLDER || m_nContextKind == PROJECT_FOLDER ? 286
-                                                                  : 0;
+                                                                                                    : 0;
     const QList<pw::MenuItem> items = menuId ? pw::Resources::menu(menuId) : QList<pw::MenuItem>();
     if (items.isEmpty())
         return;
