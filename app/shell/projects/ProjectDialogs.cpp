@@ -55,6 +55,7 @@ C_ProjectInfoSheet::C_ProjectInfoSheet(C_ProjectItem* item, QWidget* parent)
         for (const auto& [id, text] : facts)
             if (auto* l = pw::findControl<QLabel>(general, id))
                 l->setText(text);
+        general->setMinimumSize(general->size());
         m_tabs->addTab(general, tabImage(13), general->windowTitle());
     }
     if (item->m_nType == pw::projects::PROJECT_ROOT && !item->parent) {
@@ -66,6 +67,7 @@ C_ProjectInfoSheet::C_ProjectInfoSheet(C_ProjectItem* item, QWidget* parent)
                 m_comment->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
                 m_comment->setToolTip(pw::Resources::string(61376));
             }
+            summary->setMinimumSize(summary->size());
             m_tabs->addTab(summary, tabImage(1), summary->windowTitle());
         }
     }

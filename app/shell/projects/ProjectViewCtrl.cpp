@@ -243,6 +243,8 @@ void C_ProjectViewCtrl::NewProject(const QString& name) {
     if (QFileInfo::exists(path) &&
         pw::MessageBoxFromIds(61310, 61318, {}, pw::mb::YesNo, pw::mb::IconQuestion) != pw::mb::IdYes)
         return;
+    if (!SaveModified())
+        return;
     auto model = std::make_unique<ProjectModel>();
     model->NewProject(path, name.isEmpty() ? str(61504) : name, str(61505));
     adopt(std::move(model));
@@ -558,7 +560,7 @@ void C_ProjectViewCtrl::Drop(C_ProjectItem* dragged, C_ProjectItem* target, bool
     if (made)
         selectItem(made);
     else {
-        m_hCopied = nullptr;
+        // A refused drop keeps the dragged item remembered for a paste, as a copy would.
         clearSelection();
         setCurrentItem(nullptr);
     }

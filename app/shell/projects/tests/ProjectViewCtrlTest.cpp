@@ -1,5 +1,7 @@
 #include "app/shell/projects/ProjectViewCtrl.h"
 
+#include "app/shell/projects/ProjectDialogs.h"
+
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/tests/LoadedResources.h"
@@ -7,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,4 +256,34 @@ TEST_F(ProjectTreeTest, BadProjectFileLeavesTheOpenProjectUntouched) {
     EXPECT_FALSE(tree->isProjectOpen());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_FALSE(host.shown);
+}
+
+TEST_F(ProjectTreeTest, NewProjectAsksToSaveAModifiedOneAndRefusesToOverwriteOnNo) {
+    ASSERT_TRUE(tree->isModified());
+    host.newPath = dir.filePath("p.pwp"); // exists: the overwrite question comes first
+    answer = pw::mb::IdNo;
+    tree->NewProject("Jiný");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Tento soubor již existuje.\nPřejete si ho přepsat ?");
+    EXPECT_EQ(tree->model().root()->m_strName, "P");
+
+    boxes.clear();
+    host.newPath = dir.filePath("n.pwp");
+    tree->NewProject("");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Přejete si uložit stávající projekt ?");
+    EXPECT_EQ(tree->model().root()->m_strName, "Název projektu");
+    EXPECT_FALSE(tree->isModified());
+}
+
+TEST_F(ProjectTreeTest, PropertiesSheetKeepsTheCommentWithWindowsLineBreaks) {
+    C_ProjectInfoSheet sheet(tree->model().root());
+    ASSERT_EQ(sheet.tabs()->count(), 2);
+    ASSERT_TRUE(sheet.commentEdit());
+    sheet.commentEdit()->setPlainText("první\ndruhý");
+    sheet.accept();
+    EXPECT_EQ(tree->model().root()->m_strComment, "první\r\ndruhý");
+    C_ProjectInfoSheet formSheet(child(forms, "a.pww"));
+    EXPECT_EQ(formSheet.tabs()->count(), 1);
+    EXPECT_FALSE(formSheet.commentEdit());
 }
