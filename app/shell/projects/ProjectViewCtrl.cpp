@@ -687,6 +687,20 @@ void C_ProjectViewCtrl::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+int C_ProjectViewCtrl::contextMenuId() const {
+    switch (m_nContextKind) {
+    case PROJECT_ROOT:
+        return 282;
+    case PROJECT_FORM_ITEM:
+        return 285;
+    case PROJECT_FORMS_FOLDER:
+    case PROJECT_FOLDER:
+        return 286;
+    default:
+        return 0;
+    }
+}
+
 void C_ProjectViewCtrl::contextMenuEvent(QContextMenuEvent* e) {
     QPoint pos = e->pos();
     if (e->reason() == QContextMenuEvent::Keyboard && currentItem())
@@ -699,10 +713,7 @@ void C_ProjectViewCtrl::contextMenuEvent(QContextMenuEvent* e) {
     setCurrentItem(row);
     C_ProjectItem* item = itemOf(row);
     m_nContextKind = item->m_nType == PROJECT_FORM_ITEM ? PROJECT_FORM_ITEM : item->m_nParentType;
-    const int menuId = m_nContextKind == PROJECT_ROOT                                               ? 282
-                       : m_nContextKind == PROJECT_FORM_ITEM                                        ? 285
-                       : m_nContextKind == PROJECT_FORMS_FOLDER || m_nContextKind == PROJECT_FOLDER ? 286
-                                                                                                    : 0;
+    const int menuId = contextMenuId();
     const QList<pw::MenuItem> items = menuId ? pw::Resources::menu(menuId) : QList<pw::MenuItem>();
     if (items.isEmpty())
         return;

@@ -90,6 +90,10 @@ public:
     // Label editing ends with text (from the editor).
     void EndLabelEdit(pw::projects::C_ProjectItem* item, const QString& text);
 
+    // The context menu of the last clicked item: 282 the root, 285 a form item, 286 the forms
+    // folder and its folders, 0 none.
+    int contextMenuId() const;
+
     void UpdateFormCount();
     void ShowItemFacts(int which);
 

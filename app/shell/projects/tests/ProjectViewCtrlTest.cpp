@@ -287,3 +287,24 @@ TEST_F(ProjectTreeTest, PropertiesSheetKeepsTheCommentWithWindowsLineBreaks) {
     EXPECT_EQ(formSheet.tabs()->count(), 1);
     EXPECT_FALSE(formSheet.commentEdit());
 }
+
+TEST_F(ProjectTreeTest, RightClickPicksTheMenuAndArrowsShowFacts) {
+    tree->expandAll();
+    const std::pair<C_ProjectItem*, int> cases[] = {
+        {tree->model().root(), 282}, {forms, 286}, {folder, 286}, {child(forms, "a.pww"), 285}};
+    for (auto [item, menu] : cases) {
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, center(item));
+        EXPECT_EQ(tree->selectedItem(), item);
+        EXPECT_EQ(tree->contextMenuId(), menu) << item->label().toStdString();
+        EXPECT_FALSE(pw::Resources::menu(menu).isEmpty());
+    }
+    tree->selectItem(tree->model().root());
+    tree->setFocus();
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    EXPECT_EQ(tree->selectedItem(), forms);
+    EXPECT_EQ(host.panes[0], "Formuláře");
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    EXPECT_EQ(host.panes[0], "a.pww");
+    EXPECT_TRUE(host.panes[1].startsWith("1 bytes   ( 0 Kb )    "));
+}
