@@ -156,7 +156,7 @@ QString MakeRelativePath(const QString& folder, const QString& projectFolder) {
     return rel + u'\\';
 }
 
-QString FindCaseInsensitive(const QString& path) {
+QString FindCaseInsensitive(const QString& path, FolderCache* cache) {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo::exists(clean))
         return clean;
@@ -170,23 +170,33 @@ QString FindCaseInsensitive(const QString& path) {
             current = exact + u'/';
             continue;
         }
-        QStringList names = QDir(current).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        auto it =
-            std::find_if(names.begin(), names.end(), [&](const QString& n) { return sameText(n, part); });
-        if (it == names.end())
+        FolderCache local;
+        FolderCache& names = cache ? *cache : local;
+        auto it = names.find(current);
+        if (it == names.end()) {
+            QHash<QString, QString> folded;
+            const QStringList entries =
+                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name | QDir::Reversed);
+            // Reversed, so that of names differing only in case the first in order wins.
+            for (const QString& n : entries)
+                folded.insert(n.toCaseFolded(), n);
+            it = names.insert(current, folded);
+        }
+        const QString real = it->value(part.toCaseFolded());
+        if (real.isEmpty())
             return QString();
-        current += *it + u'/';
+        current += real + u'/';
     }
     current.chop(1);
     return current.isEmpty() ? QStringLiteral("/") : current;
 }
 
 QString MakeAbsolutePath(const QString& text, const QString& fileName, const QString& projectFolder,
-                         QString* foundFile) {
+                         QString* foundFile, FolderCache* cache) {
     if (text.isEmpty()) {
         if (foundFile) {
-            const QString f = FindCaseInsensitive(projectFolder + fileName);
+            const QString f = FindCaseInsensitive(projectFolder + fileName, cache);
             *foundFile = !f.isEmpty() && QFileInfo(f).isFile() ? QFileInfo(f).canonicalFilePath() : QString();
         }
         return projectFolder;
@@ -194,7 +204,7 @@ QString MakeAbsolutePath(const QString& text, const QString& fileName, const QSt
     QString rel = text;
     rel.replace(u'\\', u'/');
     const QString candidate = (QDir::isAbsolutePath(rel) ? rel : projectFolder + rel) + fileName;
-    const QString found = FindCaseInsensitive(candidate);
+    const QString found = FindCaseInsensitive(candidate, cache);
     if (!found.isEmpty() && QFileInfo(found).isFile()) {
         const QFileInfo fi(QFileInfo(found).canonicalFilePath());
         if (foundFile)
@@ -277,9 +287,12 @@ C_ProjectItem* ProjectModel::InsertProjectItem(std::unique_ptr<C_ProjectItem> re
         else if (type == PROJECT_FORM_ITEM && selected != m_root.get())
             parent = selected;
         else if (type == PROJECT_FORM_ITEM) {
-            for (auto& c : m_root->children)
-                if (c->m_nParentType == record->m_nParentType && c->m_bFolder)
-                    parent = c.get();
+            if (m_labelIndex)
+                parent = m_lastTopFolder.value(record->m_nParentType, nullptr);
+            else
+                for (auto& c : m_root->children)
+                    if (c->m_nParentType == record->m_nParentType && c->m_bFolder)
+                        parent = c.get();
             if (!parent)
                 parent = AddTopItem(PROJECT_ROOT_ITEM, PROJECT_FORMS_FOLDER,
                                     formsName.isEmpty() ? QStringLiteral("Formuláře") : formsName);
@@ -287,14 +300,26 @@ C_ProjectItem* ProjectModel::InsertProjectItem(std::unique_ptr<C_ProjectItem> re
             parent = m_root.get();
     }
     if (type == PROJECT_FORM_ITEM) {
-        for (auto& c : parent->children)
-            if (sameText(c->label(), record->m_strName)) {
-                if (result)
-                    *result = InsertResult::Duplicate;
-                return nullptr;
-            }
+        bool duplicate = false;
+        if (m_labelIndex)
+            duplicate = (*m_labelIndex)[parent].contains(record->m_strName.toCaseFolded());
+        else
+            for (auto& c : parent->children)
+                duplicate = duplicate || sameText(c->label(), record->m_strName);
+        if (duplicate) {
+            if (result)
+                *result = InsertResult::Duplicate;
+            return nullptr;
+        }
     }
-    C_ProjectItem* item = attach(std::move(record), parent, type == PROJECT_ROOT || type == PROJECT_FOLDER);
+    // While a file is read, items go last (the tree is sorted at the end) and labels are indexed,
+    // so that a folder of many thousand forms reads in linear time.
+    if (m_labelIndex)
+        (*m_labelIndex)[parent].insert(record->label().toCaseFolded());
+    if (m_labelIndex && parent == m_root.get() && record->m_bFolder)
+        m_lastTopFolder.insert(record->m_nParentType, record.get());
+    C_ProjectItem* item =
+        attach(std::move(record), parent, !m_labelIndex && (type == PROJECT_ROOT || type == PROJECT_FOLDER));
     if (type == PROJECT_FORM_ITEM)
         ++m_nFormCount;
     m_bModified = true;
@@ -529,19 +554,24 @@ bool ProjectModel::LoadProject(const QString& path, LoadReport& report, const QS
 }
 
 bool ProjectModel::Parse(const QByteArray& bytes, LoadReport& report, const QString& formsName) {
-    struct Loaded {
-        qint64 id;
-        qint64 parentId;
-        C_ProjectItem* item;
-    };
     ClearTree();
-    std::vector<Loaded> loaded;
+    QHash<qint64, C_ProjectItem*> loaded; // the last block of an id wins
+    QHash<const C_ProjectItem*, QSet<QString>> labelIndex;
+    m_labelIndex = &labelIndex;
+    struct Reset {
+        ProjectModel* m;
+        ~Reset() {
+            m->m_labelIndex = nullptr;
+            m->m_lastTopFolder.clear();
+        }
+    } reset{this};
     QString comment, version;
     bool inComment = false, inVersion = false, inItem = false;
     std::unique_ptr<C_ProjectItem> rec;
     qint64 id = 0, parentId = 0;
     int pos = 0;
     QString foundFile;
+    FolderCache folders; // listings of the folders searched for names in other case
 
     auto makeRoot = [&] {
         if (!m_root) {
@@ -553,13 +583,8 @@ bool ProjectModel::Parse(const QByteArray& bytes, LoadReport& report, const QStr
     auto finishBlock = [&] {
         const bool self = id == parentId;
         C_ProjectItem* parent = nullptr;
-        if (!self) {
-            for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
-                if (it->id == parentId) {
-                    parent = it->item;
-                    break;
-                }
-        }
+        if (!self)
+            parent = loaded.value(parentId, nullptr);
         if (rec->showsLabel() && !foundFile.isEmpty()) {
             // The file as the file system names it (a Windows file may give other case).
             const QString realName = QFileInfo(foundFile).fileName();
@@ -606,7 +631,7 @@ bool ProjectModel::Parse(const QByteArray& bytes, LoadReport& report, const QStr
         }
         if (!item)
             return;
-        loaded.push_back({id, parentId, item});
+        loaded.insert(id, item);
         if (exists && item != m_root.get())
             FillFileFacts(*item, path);
     };
@@ -664,7 +689,8 @@ bool ProjectModel::Parse(const QByteArray& bytes, LoadReport& report, const QStr
                 rec->m_strName = rec->m_strLabel = value;
                 break;
             case 1:
-                rec->m_strFolder = MakeAbsolutePath(value, rec->m_strName, m_strProjectFolder, &foundFile);
+                rec->m_strFolder =
+                    MakeAbsolutePath(value, rec->m_strName, m_strProjectFolder, &foundFile, &folders);
                 rec->m_strFullPath = rec->m_strFolder + rec->m_strName;
                 break;
             case 2:

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -82,10 +84,12 @@ QString MakeRelativePath(const QString& folder, const QString& projectFolder);
 // with "\" or "/" between parts and each part matched case-insensitively when the exact name is
 // missing. Found: foundFile is its real path and the answer its folder ending with "/". Not
 // found: the text itself.
+// Folder listings kept while one file is read: folder -> case-folded name -> real name.
+using FolderCache = QHash<QString, QHash<QString, QString>>;
 QString MakeAbsolutePath(const QString& text, const QString& fileName, const QString& projectFolder,
-                         QString* foundFile = nullptr);
+                         QString* foundFile = nullptr, FolderCache* cache = nullptr);
 // A path whose parts match existing entries case-insensitively, or empty.
-QString FindCaseInsensitive(const QString& path);
+QString FindCaseInsensitive(const QString& path, FolderCache* cache = nullptr);
 
 // What went wrong or was mended while a project file was read.
 struct LoadReport {
@@ -174,6 +178,8 @@ private:
     void writeBranch(QByteArray& out, const C_ProjectItem* item, int parentId, int& nextId) const;
 
     std::unique_ptr<C_ProjectItem> m_root;
+    QHash<const C_ProjectItem*, QSet<QString>>* m_labelIndex = nullptr;
+    QHash<int, C_ProjectItem*> m_lastTopFolder; // while reading: the last top folder of a category
     int m_nFormCount = 0;
     bool m_bModified = false;
 };
