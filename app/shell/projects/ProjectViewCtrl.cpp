@@ -702,10 +702,19 @@ int C_ProjectViewCtrl::contextMenuId() const {
 }
 
 void C_ProjectViewCtrl::contextMenuEvent(QContextMenuEvent* e) {
+    // A click's request comes through the viewport, in its coordinates; the menu key's request
+    // opens the menu beside the current item.
     QPoint pos = e->pos();
-    if (e->reason() == QContextMenuEvent::Keyboard && currentItem())
+    QPoint global = e->globalPos();
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+        if (!currentItem()) {
+            e->ignore();
+            return;
+        }
         pos = visualItemRect(currentItem()).center();
-    QTreeWidgetItem* row = itemAt(viewport()->mapFrom(this, pos));
+        global = viewport()->mapToGlobal(visualItemRect(currentItem()).topLeft() + QPoint(5, 5));
+    }
+    QTreeWidgetItem* row = itemAt(pos);
     if (!row) {
         e->ignore();
         return;
@@ -726,7 +735,7 @@ void C_ProjectViewCtrl::contextMenuEvent(QContextMenuEvent* e) {
         OnUpdateCommand(ui);
         a->setEnabled(ui.handled && ui.enabled);
     }
-    QAction* chosen = menu.exec(e->globalPos());
+    QAction* chosen = menu.exec(global);
     if (chosen && chosen->data().toInt())
         OnCommand(chosen->data().toInt());
 }

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace pw::projects;
 
@@ -307,4 +309,27 @@ TEST_F(ProjectTreeTest, RightClickPicksTheMenuAndArrowsShowFacts) {
     QTest::keyClick(tree.get(), Qt::Key_Down);
     EXPECT_EQ(host.panes[0], "a.pww");
     EXPECT_TRUE(host.panes[1].startsWith("1 bytes   ( 0 Kb )    "));
+}
+
+TEST_F(ProjectTreeTest, ContextMenuOffersTheCommandsWithTheirStates) {
+    tree->expandAll();
+    C_ProjectItem* a = child(forms, "a.pww");
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (QAction* act : menu->actions())
+            if (!act->isSeparator())
+                shown << act->text() + (act->isEnabled() ? "" : " (off)");
+        // Copy the item through the menu.
+        for (QAction* act : menu->actions())
+            if (act->data().toInt() == pw::cmd::ProjectCopy)
+                menu->setActiveAction(act);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, center(a), tree->viewport()->mapToGlobal(center(a)));
+    QApplication::sendEvent(tree->viewport(), &ev);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.contains("&Kopírovat")) << shown.join(", ").toStdString();
+    EXPECT_EQ(tree->copiedItem(), a);
 }
