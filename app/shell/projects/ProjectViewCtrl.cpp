@@ -54,12 +54,17 @@ private:
 QString C_ProjectHost::ChooseNewProjectPath(QWidget* parent, const QString& fileName) {
     C_FileFormDlg dlg(false, QStringLiteral(".pwp"), fileName, str(61343), parent);
     dlg.setWindowTitle(str(61314));
-    dlg.setDirectory(ProjectsStartFolder());
+    if (const QString folder = ProjectsStartFolder(); !folder.isEmpty())
+        dlg.setDirectory(folder);
     return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
 }
 
 QString C_ProjectHost::ChooseOpenProjectPath(QWidget* parent) {
-    return C_FileFormDlg::ChooseOpen(parent, str(61316), str(61343), ProjectsStartFolder());
+    C_FileFormDlg dlg(true, QStringLiteral(".pwp"), QString(), str(61343), parent);
+    dlg.setWindowTitle(str(61316));
+    if (const QString folder = ProjectsStartFolder(); !folder.isEmpty())
+        dlg.setDirectory(folder);
+    return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
 }
 
 QStringList C_ProjectHost::ChooseFormFiles(QWidget* parent, const QString& startFolder) {
