@@ -23,6 +23,9 @@ class C_FormDocTemplate;
 class C_Item;
 class C_Page;
 class C_MainFrame;
+class C_ProjectHost;
+class C_ProjectViewCtrl;
+class QDockWidget;
 class QWidget;
 
 namespace pw {
@@ -104,6 +107,10 @@ public:
     }
 
     C_MainFrame* MainFrame() const;
+    // The project pane's tree, which holds the open project; null before start-up.
+    C_ProjectViewCtrl* ProjectTree() const;
+    // Shows or hides the project pane.
+    void ShowProjectPane(bool show);
     C_FormDocTemplate* FormTemplate() const { return m_template.get(); }
     C_CommandRouter& Router() { return m_router; }
     C_SettingsInfo* Settings() const { return m_settings.get(); }
@@ -136,6 +143,9 @@ public:
 
 private:
     void OnOpenFormOrProject();
+    void CreateProjectPane();
+    // A file the user chose or named: a form or, by its suffix, a project.
+    void OpenFormOrProjectFile(const QString& path);
     void OnFileNew();
     std::vector<C_CommandTarget*> Route() const;
 
@@ -155,6 +165,9 @@ private:
     C_CommandRouter m_router;
     QPointer<C_MainFrame> m_frame;
     std::unique_ptr<C_FormDocTemplate> m_template;
+    std::unique_ptr<C_ProjectHost> m_projectHost; // outlives the tree, which goes with the frame
+    QPointer<QDockWidget> m_projectPane;
+    QPointer<C_ProjectViewCtrl> m_projectTree;
     QTimer m_autoSave;
     bool m_exited = false;
 };

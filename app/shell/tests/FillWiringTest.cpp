@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/shell/frame/PageViewAdapter.h"
+#include "app/shell/projects/ProjectViewCtrl.h"
 
 #include "app/model/objects/FontParams.h"
 #include "app/views/def/FormDefView.h"
@@ -9,6 +10,7 @@
 #include "app/views/fill/FormFillView.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +190,39 @@ TEST_F(FillWiringTest, DefinitionModeIsTheDefinitionViewAndItsObjectSettingsRunT
     ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewFillMode));
     EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Fill);
     ASSERT_NE(fillView(), nullptr);
+}
+
+TEST_F(FillWiringTest, AProjectOnTheCommandLineOpensInThePaneAndExitAsksToSaveIt) {
+    {
+        pw::projects::ProjectModel project;
+        project.NewProject(path(QStringLiteral("p.pwp")), QStringLiteral("Zakázky"),
+                           QStringLiteral("Formuláře"));
+        ASSERT_TRUE(project.SaveProject());
+    }
+    ASSERT_TRUE(start({path(QStringLiteral("p.pwp"))}));
+    C_ProjectViewCtrl* tree = app->ProjectTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isProjectOpen());
+    auto* pane = frame()->findChild<QDockWidget*>(QStringLiteral("projectPane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisibleTo(frame()));
+    // The pane's command hides and shows it; the project's commands reach the tree.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewProjectPane));
+    EXPECT_FALSE(pane->isVisibleTo(frame()));
+    EXPECT_TRUE(app->Router().Update(pw::cmd::ProjectClose).enabled);
+
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ProjectClose));
+    EXPECT_FALSE(tree->isProjectOpen());
+    EXPECT_FALSE(app->Router().Update(pw::cmd::ProjectClose).enabled);
+
+    // A modified project asks at exit; Yes saves it.
+    ASSERT_TRUE(tree->LoadProject(path(QStringLiteral("p.pwp"))));
+    QFile::remove(path(QStringLiteral("p.pwp")));
+    tree->model().setModified();
+    answers = {pw::mb::IdYes};
+    EXPECT_TRUE(frame()->close());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("p.pwp"))));
 }
 
 // A view whose editor holds a value its field refuses.
