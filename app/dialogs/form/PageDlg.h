@@ -1,11 +1,7 @@
 #pragma once
-#include "app/dialogs/form/PageList.h"
+#include "app/dialogs/form/PageFormatEditor.h"
 
 #include "platform/ui/TemplateDialog.h"
-
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 // "Velikost stránky": the paper size of a new form, typed or chosen from the user's list of
 // formats. The list is read when the dialog is made and written back on OK; Cancel forgets every
@@ -18,40 +14,19 @@ public:
     int width = 0;
     int height = 0;
 
-    const C_PageList& List() const { return m_list; }
-    QListWidget* FormatList() const { return m_pList; }
-    QLineEdit* NameEdit() const { return m_pName; }
-    QLineEdit* WidthEdit() const { return m_pWidth; }
-    QLineEdit* HeightEdit() const { return m_pHeight; }
-    QPushButton* AddButton() const { return m_pAdd; }
-    QPushButton* DeleteButton() const { return m_pDelete; }
-    QPushButton* RotateButton() const { return m_pRotate; }
+    C_PageFormatEditor* Editor() const { return m_pEditor; }
+    const C_PageList& List() const { return m_pEditor->List(); }
+    QListWidget* FormatList() const { return m_pEditor->FormatList(); }
+    QLineEdit* NameEdit() const { return m_pEditor->NameEdit(); }
+    QLineEdit* WidthEdit() const { return m_pEditor->WidthEdit(); }
+    QLineEdit* HeightEdit() const { return m_pEditor->HeightEdit(); }
+    QPushButton* AddButton() const { return m_pEditor->AddButton(); }
+    QPushButton* DeleteButton() const { return m_pEditor->DeleteButton(); }
+    QPushButton* RotateButton() const { return m_pEditor->RotateButton(); }
 
 protected:
     void OnOK() override;
 
 private:
-    void OnAdd();
-    void OnDelete();
-    void OnRotate();
-    void OnSelectionChanged();
-    // Enables the buttons and finds the typed name in the list, after every command but the two
-    // size edits'.
-    void UpdateState();
-    QString TypedName() const;
-    // True when both sizes are 1 to 10000 mm; otherwise says so.
-    bool CheckSize(unsigned w, unsigned h);
-
-    C_PageList m_list;
-    QListWidget* m_pList = nullptr;
-    QLineEdit* m_pName = nullptr;
-    QLineEdit* m_pWidth = nullptr;
-    QLineEdit* m_pHeight = nullptr;
-    QPushButton* m_pAdd = nullptr;
-    QPushButton* m_pDelete = nullptr;
-    QPushButton* m_pRotate = nullptr;
-    bool m_bUpdating = false;
+    C_PageFormatEditor* m_pEditor = nullptr;
 };
-
-// What a size edit holds read as an unsigned number: 0 when empty or not a number.
-unsigned ReadSizeEdit(const QLineEdit* edit);
