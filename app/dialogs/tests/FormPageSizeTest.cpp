@@ -1,4 +1,7 @@
+#include "app/dialogs/controls/ColourPicker.h"
 #include "app/dialogs/form/FormDialogs.h"
+#include "app/dialogs/form/FormInfoDlg.h"
+#include "app/dialogs/form/FormPageSizePage.h"
 #include "app/dialogs/form/PageDlg.h"
 
 #include "platform/ui/DataFiles.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -23,6 +27,16 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 class FormPageSizeTest : public ::testing::Test {
 protected:
+    static bool RunPageSizeSheetDriven(C_FormInfo& info,
+                                       const std::function<void(C_FormPageSizeSheet&)>& drive) {
+        FormDialogs::SetDialogRunner([&](QDialog& d) {
+            auto& sheet = dynamic_cast<C_FormPageSizeSheet&>(d);
+            sheet.show();
+            drive(sheet);
+            return sheet.result();
+        });
+        return RunPageSizeSheet(info, nullptr);
+    }
     static void SetUpTestSuite() {
         library = std::make_unique<pw::ResourceLibrary>();
         ASSERT_TRUE(library->load());
@@ -242,4 +256,70 @@ TEST_F(FormPageSizeTest, ThePaperCallbackAnswersTheSizeOfADoubleClickedFormat) {
         return d.result();
     });
     EXPECT_FALSE(FormDialogs::AskPaperSize(&w, &h, nullptr));
+}
+
+TEST_F(FormPageSizeTest, ThePageSelectsTheFormsFormatAndAnswersTheSelectedSize) {
+    QDir().mkpath(QFileInfo(C_PageList::UserPath()).absolutePath());
+    const QByteArray list = Record("A4", 210, 297) + Record("A5", 148, 210) + Record("A4 znovu", 210, 297);
+    WriteFile(C_PageList::UserPath(), list);
+    struct Case {
+        int width, height;
+        int selected;    // the row selected when the page opens
+        QString name;    // what the name edit shows
+        int resultWidth; // the record's width after OK
+    };
+    const Case cases[] = {
+        {210, 297, 2, "A4 znovu", 210}, // the last equal format
+        {148, 210, 1, "A5", 148},
+        {100, 100, -1, "", -1}, // not in the list: nothing selected, the size stays
+    };
+    for (const Case& c : cases) {
+        C_FormInfo info;
+        info.width = c.width;
+        info.height = c.height;
+        info.paperColour = 0x00FFFF;
+        EXPECT_TRUE(RunPageSizeSheetDriven(info, [&](C_FormPageSizeSheet& sheet) {
+            C_PageFormatEditor* editor = sheet.Page()->Editor();
+            EXPECT_EQ(editor->FormatList()->currentRow(), c.selected) << c.width;
+            EXPECT_EQ(editor->NameEdit()->text(), c.name) << c.width;
+            EXPECT_EQ(sheet.Page()->Picker()->GetColour(), 0x00FFFFu);
+            // The size edits are not what the page answers.
+            QTest::mouseClick(editor->RotateButton(), Qt::LeftButton);
+            QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+        }));
+        EXPECT_EQ(info.width, c.resultWidth) << c.width;
+        if (c.resultWidth > 0) {
+            EXPECT_EQ(info.height, c.height);
+        }
+        EXPECT_EQ(info.paperColour, 0x00FFFFu);
+    }
+    EXPECT_EQ(ReadFile(C_PageList::UserPath()), list);
+
+    // A double click accepts with that format; Cancel leaves the record as it was.
+    C_FormInfo info;
+    info.width = 210;
+    info.height = 297;
+    EXPECT_TRUE(RunPageSizeSheetDriven(info, [](C_FormPageSizeSheet& sheet) {
+        QListWidget* l = sheet.Page()->Editor()->FormatList();
+        const QRect r = l->visualItemRect(l->item(1));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }));
+    EXPECT_EQ(info.width, 148);
+    EXPECT_FALSE(RunPageSizeSheetDriven(info, [](C_FormPageSizeSheet& sheet) { sheet.reject(); }));
+    EXPECT_EQ(info.width, 148);
+}
+
+TEST_F(FormPageSizeTest, ThePageWithTheBuiltInFormatSelectsItWithoutShowingIt) {
+    C_FormInfo info;
+    info.width = 210;
+    info.height = 297;
+    EXPECT_TRUE(RunPageSizeSheetDriven(info, [](C_FormPageSizeSheet& sheet) {
+        C_PageFormatEditor* editor = sheet.Page()->Editor();
+        EXPECT_EQ(editor->FormatList()->currentRow(), 0);
+        EXPECT_EQ(editor->NameEdit()->text(), "");
+        QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+    }));
+    EXPECT_EQ(info.width, 210);
+    EXPECT_EQ(ReadFile(C_PageList::UserPath()).size(), 156);
 }
