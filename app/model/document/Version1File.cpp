@@ -412,7 +412,10 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
     const int right = in.i16();
     const int bottom = in.i16();
     const int count = in.u16();
-    if (!in.ok())
+    // Paper a form file would refuse (an empty rectangle) is refused here too.
+    const int width = std::abs(right - left), height = std::abs(top - bottom);
+    auto paper = [](int v) { return v >= C_FormDoc::kMinPaperSize && v <= C_FormDoc::kMaxPaperSize; };
+    if (!in.ok() || !paper(width) || !paper(height))
         return false;
 
     std::vector<std::pair<int, std::unique_ptr<C_Item>>> objects;
@@ -453,7 +456,7 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
         return false;
 
     doc.DeleteContents();
-    doc.SetPageSizeRaw(std::abs(right - left), std::abs(top - bottom));
+    doc.SetPageSizeRaw(width, height);
     for (auto& [pageIndex, object] : objects) {
         while (doc.GetPageCount() <= pageIndex)
             doc.AppendPage();
