@@ -457,10 +457,15 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
 
     doc.DeleteContents();
     doc.SetPageSizeRaw(width, height);
-    for (auto& [pageIndex, object] : objects) {
+    // Each run of records of one page goes onto it in one pass, in file order.
+    for (size_t i = 0; i < objects.size();) {
+        const int pageIndex = objects[i].first;
         while (doc.GetPageCount() <= pageIndex)
             doc.AppendPage();
-        doc.GetPageAt(pageIndex)->AddItem(std::move(object));
+        std::vector<C_Page::NewItem> run;
+        for (; i < objects.size() && objects[i].first == pageIndex; ++i)
+            run.push_back({std::move(objects[i].second), nullptr});
+        doc.GetPageAt(pageIndex)->AddItems(std::move(run));
     }
     if (doc.GetPageCount() == 0)
         doc.AppendPage();
