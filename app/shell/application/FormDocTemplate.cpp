@@ -161,7 +161,7 @@ C_FormDoc* C_FormDocTemplate::OpenDocumentFile(const QString& path) {
 
 C_FormDoc* C_FormDocTemplate::NewDocument(const QString& name) {
     auto doc = std::make_unique<C_FormDoc>();
-    if (!doc->OnNewDocument({}))
+    if (!doc->OnNewDocument(m_hooks.askPaperSize))
         return nullptr;
     doc->SetTitle(name.trimmed().isEmpty() ? NextUntitledName() : name.trimmed());
     C_ChildFrame* frame = AddFrame(std::move(doc));

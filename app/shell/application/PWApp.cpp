@@ -13,6 +13,9 @@
 #include "app/shell/dialogs/TipDlg.h"
 #include "app/shell/projects/ProjectViewCtrl.h"
 
+#include "app/dialogs/form/FormDialogs.h"
+#include "app/dialogs/form/FormInfoDlg.h"
+#include "app/dialogs/pictures/BmpDialog.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
@@ -154,6 +157,16 @@ C_ShellHooks C_ShellHooks::Defaults() {
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
     h.runObjectSettings = &RunObjectSettings;
+    h.askPaperSize = [](QWidget* parent, int* widthMm, int* heightMm) {
+        return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
+    };
+    h.runViewDialog = [](int commandId, C_FormBaseView& view, QWidget* parent) {
+        if (commandId != pw::cmd::FormProperties || !view.GetDocument())
+            return false;
+        if (RunFormProperties(*view.GetDocument(), parent))
+            view.GetDocument()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+        return true;
+    };
     // Each mode has its own view; both are wired to the frame here, also when the window swaps them.
     h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {
         C_PWApp* app = C_PWApp::GetApp();
@@ -196,6 +209,7 @@ C_PWApp::~C_PWApp() {
         m_template->CloseAll();
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
+    C_BmpDialog::SetSettings(nullptr);
     delete m_frame.data();
     m_template.reset();
     m_registry.reset();
@@ -291,7 +305,19 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     };
     th.fileUsed = [this](const QString& path) { AddToRecentFileList(path); };
     th.backupFolder = DataFolder();
+    if (m_hooks.askPaperSize)
+        th.askPaperSize = [this](int* widthMm, int* heightMm) {
+            return m_hooks.askPaperSize(m_frame, widthMm, heightMm);
+        };
     m_template = std::make_unique<C_FormDocTemplate>(m_frame, m_hooks.viewFactory, std::move(th));
+    if (m_hooks.runViewDialog)
+        m_frame->viewDialog = [this](int commandId, C_FormBaseView& view) {
+            return m_hooks.runViewDialog(commandId, view, m_frame);
+        };
+    // New picture objects ask for their file in the picture dialog, which keeps its preview
+    // switch in the program's settings.
+    C_BmpDialog::SetSettings(m_registry.get());
+    InstallPictureChooser([this]() -> QWidget* { return m_frame; });
     CreateProjectPane();
     m_frame->canClose = [this] {
         if (!m_template->SaveAllModified())

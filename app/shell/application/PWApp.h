@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class C_FormBaseView;
 class C_FormDoc;
 class C_FormDocTemplate;
 class C_Item;
@@ -65,6 +66,11 @@ struct C_ShellHooks {
                                               unsigned* lastPage, QWidget* parent)>
         runObjectSettings;
     C_ViewFactory viewFactory;
+    // The page size of a new form (false: cancelled, no form); missing: the model's default size.
+    std::function<bool(QWidget* parent, int* widthMm, int* heightMm)> askPaperSize;
+    // The dialogs of other layers that a view's command opens (form properties); false when the
+    // command has none.
+    std::function<bool(int commandId, C_FormBaseView& view, QWidget* parent)> runViewDialog;
 
     // The program's own: message boxes and file dialogs of Qt, printers of the print system,
     // fonts of the font database, the plain page view.

@@ -3,6 +3,7 @@
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/projects/ProjectViewCtrl.h"
 
+#include "app/dialogs/form/FormDialogs.h"
 #include "app/model/objects/FontParams.h"
 #include "app/views/def/FormDefView.h"
 #include "app/views/editors/EditorHostWindow.h"
@@ -223,6 +224,40 @@ TEST_F(FillWiringTest, AProjectOnTheCommandLineOpensInThePaneAndExitAsksToSaveIt
     EXPECT_TRUE(frame()->close());
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("p.pwp"))));
+}
+
+TEST_F(FillWiringTest, FormPropertiesAndTheNewFormsPaperSizeRunTheFormDialogs) {
+    int asked = 0;
+    bool answer = false;
+    hooks.askPaperSize = [&](QWidget*, int* widthMm, int* heightMm) {
+        ++asked;
+        *widthMm = 100;
+        *heightMm = 150;
+        return answer;
+    };
+    ASSERT_TRUE(start({writeForm(QStringLiteral("form.pww"))}));
+    // The form-properties command of both views opens the sheet of the form.
+    int shown = 0;
+    const auto previous = FormDialogs::SetDialogRunner([&shown](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::FormProperties));
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewDefinitionMode));
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::FormProperties));
+    FormDialogs::SetDialogRunner(previous);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(active()->Document()->IsModified());
+
+    // New asks for the paper; Cancel makes no form, OK a form of the size chosen.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::FileNew));
+    EXPECT_EQ(windows().size(), 1u);
+    answer = true;
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::FileNew));
+    ASSERT_EQ(windows().size(), 2u);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(active()->Document()->GetPageWidth(), 1000);
+    EXPECT_EQ(active()->Document()->GetPageHeight(), 1500);
 }
 
 // A view whose editor holds a value its field refuses.
