@@ -311,6 +311,8 @@ constexpr int ButtonRetry = 61723;
 constexpr int ButtonIgnore = 61724;
 constexpr int ButtonYes = 61725;
 constexpr int ButtonNo = 61726;
+// The options sheet's own (61800-61819).
+constexpr int GridStepRange = 61800;
 } // namespace str
 
 namespace help {
