@@ -41,14 +41,15 @@ protected:
     QStringList messages;
 };
 
-// The pages of a PDF file rendered by pdftoppm at dpi.
-inline std::vector<QImage> RenderPdf(const QString& pdf, int dpi) {
+// The pages of a PDF file rendered by pdftoppm at dpi, the top left part of width × height pixels.
+inline std::vector<QImage> RenderPdf(const QString& pdf, int dpi, int width, int height) {
     std::vector<QImage> pages;
     const QString renderer = QStandardPaths::findExecutable("pdftoppm");
     if (renderer.isEmpty())
         return pages;
     QTemporaryDir dir;
-    QProcess::execute(renderer, {"-r", QString::number(dpi), "-gray", pdf, dir.filePath("p")});
+    QProcess::execute(renderer, {"-r", QString::number(dpi), "-gray", "-W", QString::number(width), "-H",
+                                 QString::number(height), pdf, dir.filePath("p")});
     QDir d(dir.path());
     for (const QString& name : d.entryList({"p-*.pgm"}, QDir::Files, QDir::Name))
         pages.push_back(QImage(d.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
