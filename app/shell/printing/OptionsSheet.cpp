@@ -376,6 +376,8 @@ C_SettingsSheet::C_SettingsSheet(QWidget* parent, int firstPage, C_SettingsInfo&
     const QImage strip = pw::Resources::bitmap(pw::bmp::OptionsTabs);
     for (size_t i = 0; i < m_pages.size(); ++i) {
         QWidget* w = m_pages[i]->Widget();
+        // Templates place their controls themselves; the tab keeps the template's size.
+        w->setMinimumSize(w->size());
         QIcon icon;
         if (!strip.isNull() && strip.width() >= 16 * int(i + 1)) {
             QImage piece =
