@@ -196,6 +196,8 @@ void C_MainFrame::SetFontList(const QStringList& families) {
     sorted.sort(Qt::CaseInsensitive);
     m_fillFont->clear();
     m_fillFont->addItems(sorted);
+    // No face until a field tells its own.
+    m_fillFont->setCurrentIndex(-1);
 }
 
 C_CommandToolBar* C_MainFrame::Toolbar(int id) const {
