@@ -5,6 +5,7 @@
 
 #include "app/model/appsettings/SettingsInfo.h"
 #include "app/model/fields/ISingleText.h"
+#include "app/model/objects/Item2DBarcode.h"
 #include "app/views/print/FormPrint.h"
 #include "imaging/Bitmap.h"
 #include "platform/Dc.h"
@@ -470,6 +471,29 @@ TEST_F(ViewTest, ThePrintRequestHasOneReferencePerPageWithAField) {
     EXPECT_EQ(r.listPageRefs[1].strFieldName, "Druhé");
     EXPECT_EQ(QPoint(r.listPageRefs[1].nX, r.listPageRefs[1].nY), QPoint(250, 1000));
     EXPECT_EQ(r.listPageRefs[1].nPageIndex, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormPrintTest, ABarcodeThatCannotBeMadeAgainIsReportedOncePerJob) {
+    auto view = MakeView(2, QSize(400, 400));
+    auto field = std::make_unique<C_ISingleText>();
+    field->SetPoints({100, 300}, {400, 200});
+    field->SetText(QString(2000, QLatin1Char('x'))); // more than a symbol carries
+    Page(0)->AddItem(std::move(field));
+    for (int i = 0; i < 2; ++i) {
+        auto code = std::make_unique<C_Item2DBarcode>();
+        code->SetPoints({500, 800}, {900, 500});
+        Page(i)->AddItem(std::move(code));
+    }
+    C_PrintDlgInfo request = MakePrintRequest(doc, {});
+    request.nCopies = 2;
+    auto printer = PdfPrinter("codes.pdf");
+    EXPECT_EQ(PrintForm(*view, request, *printer, {}), C_PrintResult::Printed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], pw::Resources::string(C_Item2DBarcode::IDS_2DBAR_TOO_LONG));
 }
 
 } // namespace
