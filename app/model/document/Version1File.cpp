@@ -412,7 +412,10 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
     const int right = in.i16();
     const int bottom = in.i16();
     const int count = in.u16();
-    if (!in.ok())
+    // Paper a form file would refuse (an empty rectangle) is refused here too.
+    const int width = std::abs(right - left), height = std::abs(top - bottom);
+    auto paper = [](int v) { return v >= C_FormDoc::kMinPaperSize && v <= C_FormDoc::kMaxPaperSize; };
+    if (!in.ok() || !paper(width) || !paper(height))
         return false;
 
     std::vector<std::pair<int, std::unique_ptr<C_Item>>> objects;
@@ -453,11 +456,16 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
         return false;
 
     doc.DeleteContents();
-    doc.SetPageSizeRaw(std::abs(right - left), std::abs(top - bottom));
-    for (auto& [pageIndex, object] : objects) {
+    doc.SetPageSizeRaw(width, height);
+    // Each run of records of one page goes onto it in one pass, in file order.
+    for (size_t i = 0; i < objects.size();) {
+        const int pageIndex = objects[i].first;
         while (doc.GetPageCount() <= pageIndex)
             doc.AppendPage();
-        doc.GetPageAt(pageIndex)->AddItem(std::move(object));
+        std::vector<C_Page::NewItem> run;
+        for (; i < objects.size() && objects[i].first == pageIndex; ++i)
+            run.push_back({std::move(objects[i].second), nullptr});
+        doc.GetPageAt(pageIndex)->AddItems(std::move(run));
     }
     if (doc.GetPageCount() == 0)
         doc.AppendPage();

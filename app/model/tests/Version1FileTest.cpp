@@ -330,4 +330,28 @@ TEST_F(Version1, DamagedFilesFailCleanly) {
     }
 }
 
+// The paper comes from the page rectangle; one a form file would refuse fails the import.
+TEST_F(Version1, PaperOutsideTheFormLimitsIsRefused) {
+    struct Case {
+        int w, h;
+        bool ok;
+    };
+    for (const Case c :
+         {Case{0, 2970, false}, Case{2100, 0, false}, Case{9, 2970, false}, Case{-9, 2970, false},
+          Case{10, 10, true}, Case{-2100, -2970, true}, Case{32000, 32000, true}}) {
+        V1Bytes file;
+        file.head(c.w, c.h, 1);
+        file.record(100, 300, 5, 5, 0, 0, 50, 0, 0, 0, "Arial", "Nadpis", {}, 0);
+        file.tail(0);
+        C_FormDoc doc;
+        EXPECT_EQ(Import(doc, file.b), c.ok) << c.w << " x " << c.h;
+        if (c.ok) {
+            EXPECT_EQ(doc.GetPageWidth(), std::abs(c.w));
+            EXPECT_EQ(doc.GetPageHeight(), std::abs(c.h));
+        } else {
+            EXPECT_EQ(doc.GetPageCount(), 0);
+        }
+    }
+}
+
 } // namespace
