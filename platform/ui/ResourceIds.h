@@ -322,6 +322,8 @@ constexpr int ButtonRetry = 61723;
 constexpr int ButtonIgnore = 61724;
 constexpr int ButtonYes = 61725;
 constexpr int ButtonNo = 61726;
+// The options sheet's own (61800-61819).
+constexpr int GridStepRange = 61800;
 // The object-settings pages and the colour picker.
 constexpr int ColourNameFirst = 62100; // 62100-62139: the 40 colours of the picker's palette
 constexpr int ColourAutomatic = 62140;

@@ -1,0 +1,234 @@
+#include "PrintingTestSupport.h"
+
+#include "app/model/appsettings/SettingsInfo.h"
+#include "app/shell/printing/OptionsSheet.h"
+#include "platform/Registry.h"
+#include "platform/ui/UiLoader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class OptionsSheetTest : public PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        C_SettingsInfo s;
+        s.printers = {{"Laser", false, {{"A4", 1, 2, 3, 4}, {"Obálky", 5, 6, 7, 8}}}};
+        s.ActualPrinter = "Laser";
+        s.ActualPrinterSett = "A4";
+        s.UndoRedo = true;
+        s.UndoRedoSteps = 30;
+        s.AutoSaveMin = 10;
+        s.PrjFileName = "/home/u/p.pwp";
+        s.FormsPath = "/home/u/formy/";
+        {
+            pw::Registry r(dir.path());
+            SaveSettingsInfo(r, s, folders);
+        }
+        pw::Registry r(dir.path());
+        LoadSettingsInfo(r, settings, folders, {}, "nepojmenované", "/home/u/");
+        stored = Bytes(r.settingsFile());
+        ASSERT_FALSE(stored.isEmpty());
+    }
+    // What DoOptions does after the sheet: save only on OK. Answers the file's bytes.
+    QByteArray RunAndSave(int page, const std::function<int(C_SettingsSheet&)>& user) {
+        SetOptionsSheetRunner([&](C_SettingsSheet& sheet) {
+            sheet.show();
+            return user(sheet);
+        });
+        const bool ok = RunOptionsSheet(nullptr, settings, page, hooks);
+        SetOptionsSheetRunner({});
+        pw::Registry r(dir.path());
+        if (ok)
+            SaveSettingsInfo(r, settings, folders);
+        r.sync();
+        return Bytes(r.settingsFile());
+    }
+    template <class T = QWidget>
+    static T* Control(C_SettingsSheet& sheet, int page, int id) {
+        return pw::control<T>(sheet.PageTemplate(page), id);
+    }
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static int Press(C_SettingsSheet& sheet, int id) {
+        QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("c%1").arg(id)), Qt::LeftButton);
+        return sheet.result();
+    }
+
+    QTemporaryDir dir;
+    C_SettingsInfo settings;
+    C_AppFolders folders;
+    C_OptionsHooks hooks;
+    QByteArray stored;
+};
+
+TEST_F(OptionsSheetTest, CancelAfterEditingEveryPageLeavesTheFileAsItWas) {
+    const QByteArray after = RunAndSave(C_SettingsSheet::General, [&](C_SettingsSheet& sheet) {
+        QTest::mouseClick(Control(sheet, 0, 1063), Qt::LeftButton);
+        Type(Control<QLineEdit>(sheet, 0, 1062), "99");
+        for (int page = 1; page < 6; ++page)
+            sheet.ShowPage(page);
+        Type(Control<QLineEdit>(sheet, 1, 1111), "9");
+        Type(Control<QLineEdit>(sheet, 2, 1074), "-15");
+        QTest::mouseClick(Control(sheet, 2, 1079), Qt::LeftButton);
+        QTest::mouseClick(Control(sheet, 4, 1277), Qt::LeftButton);
+        QTest::mouseClick(Control(sheet, 5, 1510), Qt::LeftButton);
+        return Press(sheet, 2);
+    });
+    EXPECT_EQ(after, stored);
+}
+
+TEST_F(OptionsSheetTest, OkWritesWhatChangedOnThePagesOpened) {
+    bool flat = true;
+    hooks.setFlatStyle = [&](bool on) { flat = on; };
+    const QByteArray after = RunAndSave(C_SettingsSheet::Print, [&](C_SettingsSheet& sheet) {
+        EXPECT_EQ(sheet.Tabs()->currentIndex(), 2);
+        EXPECT_EQ(Control<QComboBox>(sheet, 2, 1000)->currentText(), "A4");
+        EXPECT_EQ(Control<QLineEdit>(sheet, 2, 1074)->text(), "1");
+        Type(Control<QLineEdit>(sheet, 2, 1074), "-15");
+        Type(Control<QLineEdit>(sheet, 2, 1076), "x");
+        sheet.ShowPage(C_SettingsSheet::Toolbars);
+        QTest::mouseClick(Control(sheet, 4, 1277), Qt::LeftButton);
+        sheet.ShowPage(C_SettingsSheet::Folders);
+        // An empty folder shows its box checked and an empty, disabled edit.
+        EXPECT_TRUE(Control<QCheckBox>(sheet, 5, 1511)->isChecked());
+        EXPECT_FALSE(Control(sheet, 5, 1112)->isEnabled());
+        EXPECT_EQ(Control<QLineEdit>(sheet, 5, 1111)->text(), "/home/u/formy/");
+        QTest::mouseClick(Control(sheet, 5, 1510), Qt::LeftButton);
+        EXPECT_TRUE(Control<QLineEdit>(sheet, 5, 1111)->text().isEmpty());
+        return Press(sheet, 1);
+    });
+    EXPECT_NE(after, stored);
+    EXPECT_EQ(settings.printers[0].settings[0], (C_PrinterSetting{"A4", -15, 2, 3, 0}));
+    EXPECT_FALSE(settings.FlatStyle);
+    EXPECT_FALSE(flat);
+    EXPECT_TRUE(settings.FormsPath.isEmpty());
+    // Pages never opened keep their values.
+    EXPECT_EQ(settings.UndoRedoSteps, 30);
+    EXPECT_EQ(settings.PrjFileName, "/home/u/p.pwp");
+
+    pw::Registry r(dir.path());
+    C_SettingsInfo back;
+    C_AppFolders f;
+    LoadSettingsInfo(r, back, f, {}, "nepojmenované", "/home/u/");
+    EXPECT_EQ(back.printers, settings.printers);
+    EXPECT_EQ(back.PXoffset, -15);
+    EXPECT_FALSE(back.FlatStyle);
+}
+
+TEST_F(OptionsSheetTest, GeneralAndProjectPagesFollowTheirChecks) {
+    settings.OpenPrjOnStartUp = false;
+    RunAndSave(C_SettingsSheet::General, [&](C_SettingsSheet& sheet) {
+        EXPECT_TRUE(Control(sheet, 0, 1062)->isEnabled());
+        EXPECT_FALSE(Control(sheet, 0, 1064)->isEnabled());
+        QTest::mouseClick(Control(sheet, 0, 1063), Qt::LeftButton);
+        EXPECT_TRUE(Control(sheet, 0, 1064)->isEnabled());
+        Type(Control<QLineEdit>(sheet, 0, 1064), "25");
+        QTest::mouseClick(Control(sheet, 0, 1063), Qt::LeftButton);
+        EXPECT_FALSE(Control(sheet, 0, 1064)->isEnabled());
+        sheet.ShowPage(C_SettingsSheet::Projects);
+        for (int id : {1391, 1392, 1111, 1393})
+            EXPECT_FALSE(Control(sheet, 3, id)->isEnabled()) << id;
+        QTest::mouseClick(Control(sheet, 3, 1025), Qt::LeftButton);
+        EXPECT_TRUE(Control(sheet, 3, 1111)->isEnabled()); // "Aktuální" is the choice
+        QTest::mouseClick(Control(sheet, 3, 1391), Qt::LeftButton);
+        EXPECT_FALSE(Control(sheet, 3, 1111)->isEnabled());
+        EXPECT_FALSE(Control<QRadioButton>(sheet, 3, 1392)->isChecked());
+        return Press(sheet, 1);
+    });
+    EXPECT_FALSE(settings.AutoSave);
+    EXPECT_EQ(settings.AutoSaveMin, 25);
+    EXPECT_TRUE(settings.OpenPrjOnStartUp);
+    EXPECT_TRUE(settings.LastOpened);
+}
+
+TEST_F(OptionsSheetTest, AGridStepOutsideItsRangeKeepsTheSheetOpen) {
+    RunAndSave(C_SettingsSheet::PageSettings, [&](C_SettingsSheet& sheet) {
+        for (const char* bad : {"0", "51", "abc", ""}) {
+            Type(Control<QLineEdit>(sheet, 1, 1111), bad);
+            sheet.ShowPage(C_SettingsSheet::General);
+            EXPECT_NE(Press(sheet, 1), QDialog::Accepted) << bad;
+            EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+        }
+        Type(Control<QLineEdit>(sheet, 1, 1111), "50");
+        return Press(sheet, 1);
+    });
+    EXPECT_EQ(messages.size(), 4);
+    EXPECT_EQ(settings.GridStep, 50);
+}
+
+TEST_F(OptionsSheetTest, TheTestPrintDrawsItsSquareAt100MmInBothOrientations) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    std::vector<QString> files;
+    std::vector<QPoint> printable; // where the printable area begins, dots
+    const auto factory = [&](const QString&, bool landscape) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(600);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer->setPageMargins(QMarginsF(10, 15, 10, 10), QPageLayout::Millimeter);
+        files.push_back(dir.filePath(landscape ? "landscape.pdf" : "portrait.pdf"));
+        printable.push_back(printer->pageLayout().paintRectPixels(600).topLeft());
+        printer->setOutputFileName(files.back());
+        return printer;
+    };
+    ASSERT_TRUE(RunTestPrint("Laser", factory));
+    ASSERT_EQ(files.size(), 2u);
+    for (size_t n = 0; n < files.size(); ++n) {
+        const QString& file = files[n];
+        SCOPED_TRACE(file.toStdString());
+        const auto pages = RenderPdf(file, 600, 2800, 2800);
+        ASSERT_EQ(pages.size(), 1u);
+        const QImage& page = pages[0];
+        const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+        // The outline's outer edges along a row and a column through the square's middle.
+        const auto edges = [&](bool across) {
+            int first = -1, last = -1;
+            for (int i = 0; i < 2800; ++i)
+                if (across ? dark(i, 1550) : dark(1400, i)) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                }
+            return std::pair(first, last);
+        };
+        const auto [left, right] = edges(true);
+        const auto [top, bottom] = edges(false);
+        // From the printable area's corner (the print system keeps margins in whole points, about
+        // 10 and 15 mm here); 100 mm are 2362.2 dots.
+        EXPECT_NEAR(left, printable[n].x(), 1.0);
+        EXPECT_NEAR(top, printable[n].y(), 1.0);
+        EXPECT_NEAR(top, 15 * 600 / 25.4, 6.0);
+        EXPECT_NEAR(right - left + 1, 2362.2, 1.0);
+        EXPECT_NEAR(bottom - top + 1, 2362.2, 1.0);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OptionsSheetTest, APrinterThatCannotBeOpenedForTheTestIsReported) {
+    ASSERT_FALSE(RunTestPrint("Tiskárna, která není", [](const QString&, bool) { return nullptr; }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Tiskárna, která není"));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// A filled form of 20 pages printed to PDF at 600 dpi by the print routine, as the fill view prints
+// it (the values alone). The time per page is reported as a counter.
+
+#include "app/model/document/FormDoc.h"
+#include "app/model/fields/ISingleText.h"
+#include "app/views/page/FormPageView.h"
+#include "app/views/page/ViewShell.h"
+#include "app/views/print/FormPrint.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Shell : public C_ViewShell {
+public:
+    void ShowPageInfo(const QString&, int, int) override {}
+    void ShowPosition(QPoint) override {}
+    void ShowPositionAndSize(QPoint, QSize) override {}
+    void ClearPosition() override {}
+    void SetStatusBarMode(int) override {}
+    void SelectZoom(int) override {}
+    void EnableZoomCombo(bool) override {}
+    bool HasActiveFormWindow() const override { return true; }
+    C_SettingsInfo* GetSettings() override { return nullptr; }
+    bool RunViewDialog(int, C_FormBaseView&) override { return false; }
+};
+
+constexpr int kPages = 20;
+constexpr int kFieldsPerPage = 40;
+
+void BM_PrintFilledForm(benchmark::State& state) {
+    QTemporaryDir dir;
+    Shell shell;
+    C_FormDoc doc;
+    doc.SetPageSizeRaw(2100, 2970);
+    FONT_PARAMS font("Arial");
+    font.SetFaceAndSize("Arial", 40);
+    for (int p = 0; p < kPages; ++p) {
+        C_Page* page = doc.AppendPage();
+        for (int f = 0; f < kFieldsPerPage; ++f) {
+            auto field = std::make_unique<C_ISingleText>();
+            const int y = 150 + f * 70;
+            field->SetPoints({100 + (f % 2) * 1000, y + 60}, {1000 + (f % 2) * 1000, y});
+            field->SetTextParams(font);
+            field->SetText(
+                QStringLiteral("Hodnota %1 na straně %2: Příliš žluťoučký kůň").arg(f + 1).arg(p + 1));
+            page->AddItem(std::move(field));
+        }
+    }
+    C_FormPageView view(C_FormPageView::Mode::Fill, &doc, &shell);
+    view.OnInitialUpdate();
+    const C_PrintDlgInfo request = MakePrintRequest(doc, {});
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("form.pdf"));
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        if (PrintForm(view, request, printer, {}) != C_PrintResult::Printed)
+            state.SkipWithError("the PDF could not be written");
+    }
+    state.counters["ms_per_page"] = benchmark::Counter(
+        double(kPages) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["pages"] = kPages;
+}
+BENCHMARK(BM_PrintFilledForm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
