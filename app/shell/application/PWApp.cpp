@@ -11,6 +11,8 @@
 #include "app/shell/dialogs/NewDlg.h"
 #include "app/shell/dialogs/SplashWnd.h"
 #include "app/shell/dialogs/TipDlg.h"
+#include "app/shell/printing/OptionsSheet.h"
+#include "app/shell/printing/PrintCommand.h"
 #include "app/shell/projects/ProjectViewCtrl.h"
 
 #include "app/dialogs/form/FormDialogs.h"
@@ -156,6 +158,21 @@ C_ShellHooks C_ShellHooks::Defaults() {
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
+    h.runOptions = [](QWidget* parent, C_SettingsInfo& settings, int page) {
+        C_OptionsHooks options;
+        options.chooseProject = [](QWidget* owner, const QString& title) {
+            C_FileFormDlg dlg(true, QStringLiteral(".pwp"), QString(),
+                              pw::Resources::string(pw::str::ProjectFilter), owner);
+            dlg.setWindowTitle(title);
+            return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
+        };
+        options.chooseFolder = [parent](const QString& caption, const QString& prompt,
+                                        const QString& initial) {
+            (void)prompt;
+            return QFileDialog::getExistingDirectory(parent, caption, initial);
+        };
+        return RunOptionsSheet(parent, settings, page, options);
+    };
     h.runObjectSettings = &RunObjectSettings;
     h.askPaperSize = [](QWidget* parent, int* widthMm, int* heightMm) {
         return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
@@ -210,6 +227,7 @@ C_PWApp::~C_PWApp() {
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
     C_BmpDialog::SetSettings(nullptr);
+    C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
     m_template.reset();
     m_registry.reset();
@@ -316,6 +334,8 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
         };
     // New picture objects ask for their file in the picture dialog, which keeps its preview
     // switch in the program's settings.
+    // The views' print command prints through the print dialog.
+    InstallPrintCommand();
     C_BmpDialog::SetSettings(m_registry.get());
     InstallPictureChooser([this]() -> QWidget* { return m_frame; });
     CreateProjectPane();

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/shell/frame/PageViewAdapter.h"
+#include "app/shell/printing/OptionsSheet.h"
 #include "app/shell/projects/ProjectViewCtrl.h"
 
 #include "app/dialogs/form/FormDialogs.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -258,6 +260,25 @@ TEST_F(FillWiringTest, FormPropertiesAndTheNewFormsPaperSizeRunTheFormDialogs) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(active()->Document()->GetPageWidth(), 1000);
     EXPECT_EQ(active()->Document()->GetPageHeight(), 1500);
+}
+
+TEST_F(FillWiringTest, PrintIsEnabledInBothViewsAndOptionsAndPrintSetupOpenTheOptionsSheet) {
+    ASSERT_TRUE(start({writeForm(QStringLiteral("form.pww"))}));
+    EXPECT_TRUE(app->Router().Update(pw::cmd::FilePrint).enabled);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewDefinitionMode));
+    EXPECT_TRUE(app->Router().Update(pw::cmd::FilePrint).enabled);
+
+    std::vector<int> pages;
+    SetOptionsSheetRunner([&pages](C_SettingsSheet& sheet) {
+        pages.push_back(sheet.findChild<QTabWidget*>()->currentIndex());
+        return int(QDialog::Rejected);
+    });
+    for (int command : {pw::cmd::Options, pw::cmd::PrintSettings}) {
+        EXPECT_TRUE(app->Router().Update(command).enabled) << command;
+        ASSERT_TRUE(app->Router().Execute(command));
+    }
+    SetOptionsSheetRunner({});
+    EXPECT_EQ(pages, (std::vector<int>{0, 2}));
 }
 
 // A view whose editor holds a value its field refuses.
