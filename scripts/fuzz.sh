@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS each over its seed
+# corpus and its regression inputs. New corpus entries, logs and crash files stay in
+# build/fuzz/runs/<target>/, never in the repository. FUZZ_JOBS > 1 runs that many fuzzing
+# processes per target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+seconds="${FUZZ_SECONDS:-60}"
+jobs="${FUZZ_JOBS:-1}"
+targets="${FUZZ_TARGETS:-$(sed -n 's/^set(PW_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)}"
+
+export QT_QPA_PLATFORM=offscreen
+# Undefined behaviour stops the run like a crash; known-defects.supp lets it past defects whose
+# fixes are under way, lsan.supp past leaks inside third-party libraries.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/fuzz/known-defects.supp"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
+status=0
+for t in $targets; do
+    run="$root/build/fuzz/runs/$t"
+    mkdir -p "$run/corpus" "$run/artifacts"
+    args=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
+          -artifact_prefix="$run/artifacts/")
+    if [ "$jobs" -gt 1 ]; then
+        args+=(-jobs="$jobs" -workers="$jobs")
+    fi
+    inputs=("$run/corpus" "$root/fuzz/corpus/$t")
+    [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
+    echo "== fuzz_$t, ${seconds} s"
+    if ! (cd "$run" && "$root/build/fuzz/bin/fuzz_$t" "${args[@]}" "${inputs[@]}") > "$run/log.txt" 2>&1; then
+        echo "fuzz_$t found something: see $run/log.txt and $run/artifacts/"
+        status=1
+    fi
+    grep -E '^(stat::number_of_executed_units|stat::new_units_added|SUMMARY)' "$run/log.txt" || true
+done
+exit $status
