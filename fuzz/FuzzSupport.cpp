@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,8 +73,18 @@ void DrawForm(C_FormDoc& doc) {
 
 QString WriteScratchFile(const QByteArray& bytes, const char* suffix) {
     static const QString folder = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static QStringList* made = [] {
+        static QStringList list;
+        std::atexit([] {
+            for (const QString& path : list)
+                QFile::remove(path);
+        });
+        return &list;
+    }();
     const QString path =
         QStringLiteral("%1/pwfuzz-%2.%3").arg(folder).arg(getpid()).arg(QLatin1String(suffix));
+    if (!made->contains(path))
+        made->append(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         Fail("cannot write the scratch file");
