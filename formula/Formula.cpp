@@ -1078,8 +1078,11 @@ int CKV_Formula::daysadd(const KV_date& date, int64_t days, KV_date* result) {
     int64_t n = 0;
     if (__builtin_add_overflow(dayNumber(date.year, date.month, date.day), days, &n))
         return -2;
+    // The remainder is taken directly: cycles * 1461 may lie below the 64-bit limit when n is near it.
     const int64_t cycles = floorDiv(n, 1461);
-    int64_t rest = n - cycles * 1461;
+    int64_t rest = n % 1461;
+    if (rest < 0)
+        rest += 1461;
     int64_t year = cycles * 4;
     if (rest >= 366) {
         rest -= 366;

@@ -459,6 +459,9 @@ int CKV_Barcode::Code2_5() {
         return 0;
     }
     const std::string all = start + data + stop;
+    // The ratio comes from the file as it stands; it is made a whole number only once it is sane.
+    if (!UsableWidths())
+        return 0;
     const int wide = int(m_ratio);
     std::vector<Element> elements;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -488,6 +491,9 @@ int CKV_Barcode::Code39() {
         all += '0';
     }
     all += "010010100";
+    // The ratio comes from the file as it stands; it is made a whole number only once it is sane.
+    if (!UsableWidths())
+        return 0;
     const int wide = int(m_ratio);
     std::vector<Element> elements;
     for (size_t i = 0; i < all.size(); ++i) {

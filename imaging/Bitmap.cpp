@@ -948,9 +948,13 @@ void CKV_Bitmap::Serialize(pw::Archive& ar) {
     if (Le32(reinterpret_cast<const unsigned char*>(record.constData())) == 1) {
         record += ar.readBytes(1072);
         const auto* d = reinterpret_cast<const unsigned char*>(record.constData());
-        const long long length = static_cast<long long>(static_cast<qint32>(Le32(d + 1060))) *
-                                 static_cast<qint32>(Le32(d + 1064)) * Le16(d + 1068);
-        if (length <= 0 || length > INT_MAX)
+        // Height and row length are stored signed; all three may be anything a damaged file holds,
+        // and their product may not even fit in 64 bits.
+        long long length = 0;
+        if (__builtin_mul_overflow(static_cast<long long>(static_cast<qint32>(Le32(d + 1060))),
+                                   static_cast<long long>(static_cast<qint32>(Le32(d + 1064))), &length) ||
+            __builtin_mul_overflow(length, static_cast<long long>(Le16(d + 1068)), &length) || length <= 0 ||
+            length > INT_MAX)
             throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "picture header");
         record += ar.readBytes(length);
     }

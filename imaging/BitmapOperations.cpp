@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,6 +26,45 @@ inline void SetBit(BYTE* row, int x) {
 }
 inline void SetNibble(BYTE* row, int x, int v) {
     row[x >> 1] |= static_cast<BYTE>((x & 1) ? v : v << 4);
+}
+
+// The averaging cut samples every 0.3 pixel across [-r, r). A strong enlargement makes r large (it
+// grows with the output size), so beyond kMaxSamples per side the same width is sampled with
+// kMaxSamples evenly spaced samples: no output pixel costs more than a bounded number of them.
+constexpr int kMaxSamples = 32;
+
+std::vector<double> SampleOffsets(double r) {
+    double step = 0.3;
+    if (2 * r / step > kMaxSamples)
+        step = 2 * r / kMaxSamples;
+    std::vector<double> offsets;
+    // Accumulated, not multiplied: the offsets must be the very values the plain loop visits.
+    for (double u = -r; u < r; u += step)
+        offsets.push_back(u);
+    return offsets;
+}
+
+// A run of samples that land in one column (or buffer row) of the source.
+struct Span {
+    int index;
+    int count;
+};
+
+// The columns (or rows) that the offsets reach from a centre, each clamped into [0, size) after
+// truncation towards zero, with the number of samples in each. The positions rise with the
+// offsets, so equal indexes are neighbours.
+template <typename Position>
+void CollectSpans(const std::vector<double>& offsets, Position position, int size, std::vector<Span>& spans) {
+    spans.clear();
+    for (double offset : offsets) {
+        // Clamped before the conversion, which also keeps it defined; truncation and clamping give
+        // the same index either way round.
+        const int index = static_cast<int>(std::clamp(position(offset), 0.0, double(size - 1)));
+        if (!spans.empty() && spans.back().index == index)
+            ++spans.back().count;
+        else
+            spans.push_back({index, 1});
+    }
 }
 
 // A pixel's raw value: bit, index, level or blue | green << 8 | red << 16 as stored.
@@ -461,25 +501,32 @@ int CKV_Bitmap::SuperCut(QPoint p1, QPoint p2, QPoint p3, int W, int H) {
             rx = 1.0;
         if (ry < 0.7)
             ry = 1.0;
+        const std::vector<double> us = SampleOffsets(rx), vs = SampleOffsets(ry);
+        const long long count = static_cast<long long>(us.size()) * static_cast<long long>(vs.size());
         ProgressRange(H);
         EmptyTarget();
         std::vector<BYTE> out(static_cast<size_t>(outRow) * H, 0);
         const int channels = m_depth == CD_TRUECOLOR ? 3 : 1;
+        std::vector<Span> columns, rows;
         for (int j = 0; j < H; ++j) {
             BYTE* dst = out.data() + static_cast<size_t>(H - 1 - j) * outRow;
             for (int i = 0; i < W; ++i) {
                 const double cx = p1.x() + double(dx23) * i / W + double(dx12) * j / H;
                 const double cy = p1.y() + double(dy23) * i / W + double(dy12) * j / H;
+                // The sample grid is the product of its columns and rows; samples that land in the
+                // same pixel are added once with their number, which gives the very same sums.
+                CollectSpans(
+                    us, [cx](double u) { return cx + u; }, w, columns);
+                CollectSpans(
+                    vs, [h, cy](double v) { return h - 1 - cy + v; }, h, rows);
                 long long sum[3] = {0, 0, 0};
-                long long count = 0;
-                for (double u = -rx; u < rx; u += 0.3) {
-                    const int c = std::clamp(static_cast<int>(cx + u), 0, w - 1);
-                    for (double v = -ry; v < ry; v += 0.3) {
-                        const int r = std::clamp(static_cast<int>(h - 1 - cy + v), 0, h - 1);
-                        const BYTE* s = Row(r) + channels * c;
+                for (const Span& row : rows) {
+                    const BYTE* line = Row(row.index);
+                    for (const Span& column : columns) {
+                        const BYTE* s = line + channels * column.index;
+                        const long long n = static_cast<long long>(row.count) * column.count;
                         for (int k = 0; k < channels; ++k)
-                            sum[k] += s[k];
-                        ++count;
+                            sum[k] += n * s[k];
                     }
                 }
                 for (int k = 0; k < channels; ++k)

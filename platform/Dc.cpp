@@ -620,8 +620,10 @@ static DeviceFont deviceFontFor(const Font& f, double scaleX, double scaleY) {
     DeviceFont out;
     out.sx = std::abs(scaleX);
     out.sy = std::abs(scaleY);
+    // The size stays fractional: a font rounded to whole pixels would run short or long by the
+    // rounding times the text's length, and what the screen shows would not be what prints.
     const int h = f.height == 0 ? -16 : f.height;
-    const int hp = std::clamp(roundToInt(std::abs(double(h)) * out.sy), 1, kFontPixelLimit);
+    const double hp = std::clamp(std::abs(double(h)) * out.sy, 1.0, double(kFontPixelLimit));
     const double wp = std::min(double(kFontPixelLimit), std::max(0, f.width) * out.sx);
     out.font = detail::scaleFont(f, h > 0 ? hp : -hp, wp);
     return out;
@@ -639,6 +641,12 @@ void Dc::drawText(QPoint p, const QString& text, const QList<int>& advances, con
     drawTextImpl(p, text, advances.constData(), advances.size(), clip);
 }
 
+QPointF Dc::logicalToDeviceF(QPoint p) const {
+    const Mapping& m = m_state.mapping;
+    return QPointF((double(p.x()) - m.windowOrigin.x()) * scaleX() + m.viewportOrigin.x(),
+                   (double(p.y()) - m.windowOrigin.y()) * scaleY() + m.viewportOrigin.y());
+}
+
 void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizetype count,
                       const QRect* clip) {
     if (!m_painter || text.isEmpty())
@@ -650,15 +658,16 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     const QList<double> own = detail::characterAdvances(sf, text, false);
     const qsizetype n = text.size();
 
-    // Positions along the baseline in device pixels. Given logical advances are summed first and
-    // each sum converted, so the characters do not drift by accumulated rounding.
+    // Offsets along the baseline in device pixels, not rounded: every glyph's position is
+    // rounded once, as a whole, below. Given logical advances are summed first and the sum
+    // converted, so the characters do not drift by accumulated rounding.
     QList<double> pos(n + 1, 0.0);
     double logicalSum = 0;
     double deviceSum = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (advances && i < count) {
             logicalSum += advances[i];
-            deviceSum = roundToInt(logicalSum * df.sx);
+            deviceSum = logicalSum * df.sx;
         } else {
             deviceSum += own[i];
             logicalSum = deviceSum / df.sx;
@@ -678,16 +687,19 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     default:
         break;
     }
+    // The cell in whole pixels, as textMetrics reports it.
+    const double ascent = roundToInt(sf.ascent);
+    const double cell = roundToInt(sf.ascent + sf.descent);
     double baseline = 0;
     switch (m_state.textAlign & TextAlign::VerticalMask) {
     case TextAlign::Baseline:
         baseline = 0;
         break;
     case TextAlign::Bottom:
-        baseline = -roundToInt(sf.descent);
+        baseline = ascent - cell;
         break;
     default:
-        baseline = roundToInt(sf.ascent);
+        baseline = ascent;
         break;
     }
 
@@ -697,18 +709,24 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
 
-    const QPoint origin = logicalToDevice(p);
-    // Escapement turns counter-clockwise as seen on the device (device y grows downwards).
-    QTransform frame;
-    frame.rotate(-m_state.font.escapement / 10.0);
-    frame *= QTransform::fromTranslate(origin.x(), origin.y());
-    frame *= m_base;
+    // Escapement turns counter-clockwise as seen on the device (device y grows downwards). The
+    // painter works in the turned frame; a point (u, v) on the baseline, u along it, lies at
+    // origin + turn(u, v) on the device, and is put on a whole device pixel there.
+    const QPointF origin = logicalToDeviceF(p);
+    QTransform turn;
+    turn.rotate(-m_state.font.escapement / 10.0);
+    const QTransform back = turn.inverted();
+    auto onPixel = [&](double u, double v) {
+        const QPointF d = origin + turn.map(QPointF(u, v));
+        return back.map(QPointF(roundToInt(d.x()), roundToInt(d.y())));
+    };
+    const QTransform frame = turn * m_base;
     m_painter->setWorldTransform(frame);
 
     if (m_state.backgroundMode == BackgroundMode::Opaque) {
-        const double ascent = roundToInt(sf.ascent);
-        const double height = roundToInt(sf.ascent + sf.descent);
-        m_painter->fillRect(QRectF(ox, baseline - ascent, total, height), toQColor(m_state.backgroundColor));
+        const QPointF a = onPixel(ox, baseline - ascent);
+        const QPointF b = onPixel(ox + total, baseline - ascent + cell);
+        m_painter->fillRect(QRectF(a, b).normalized(), toQColor(m_state.backgroundColor));
     }
 
     QGlyphRun run;
@@ -716,8 +734,10 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     run.setGlyphIndexes(sf.raw.glyphIndexesForString(text));
     QList<QPointF> positions;
     positions.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        positions.append(QPointF((ox + pos[i]) / sf.stretch, baseline));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF g = onPixel(ox + pos[i], baseline);
+        positions.append(QPointF(g.x() / sf.stretch, g.y()));
+    }
     run.setPositions(positions);
     run.setUnderline(sf.underline);
     run.setStrikeOut(sf.strikeOut);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -337,6 +338,7 @@ private:
     void applyClip();
     void prepare(); // painter transform, composition mode and clip for the next call
     void drawClosed(const QRect& r, int kind, QSize corner);
+    QPointF logicalToDeviceF(QPoint p) const; // not rounded
     void drawTextImpl(QPoint p, const QString& text, const int* advances, qsizetype count, const QRect* clip);
     void setExtent(QSize& target, QSize extent);
     void fixIsotropic();

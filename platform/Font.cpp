@@ -103,7 +103,7 @@ QRawFont sizedFont(const StyleKey& style, double pixels) {
 
 } // namespace
 
-ScaledFont scaleFont(const Font& font, int heightPixels, double widthPixels) {
+ScaledFont scaleFont(const Font& font, double heightPixels, double widthPixels) {
     ScaledFont out;
     out.underline = font.underline;
     out.strikeOut = font.strikeOut;
@@ -129,8 +129,13 @@ ScaledFont scaleFont(const Font& font, int heightPixels, double widthPixels) {
     out.descent = out.raw.descent();
     out.leading = std::max(0.0, double(out.raw.leading()));
     const double naturalAverage = out.raw.averageCharWidth();
-    if (widthPixels > 0 && naturalAverage > 0)
-        out.stretch = std::clamp(widthPixels / naturalAverage, 1.0 / 256, 256.0);
+    if (widthPixels > 0 && naturalAverage > 0) {
+        // Glyphs stretched far beyond their height are of no use to anyone, and the glyph
+        // rasterisers fail on them (a few pixels high and hundreds wide): the width is bounded by
+        // the height, whatever the object's proportions or the zoom.
+        const double widest = kMaxWidthToHeight * std::max(out.ascent + out.descent, 1.0);
+        out.stretch = std::clamp(std::min(widthPixels, widest) / naturalAverage, 1.0 / 256, 256.0);
+    }
     out.averageCharWidth = naturalAverage * out.stretch;
     return out;
 }

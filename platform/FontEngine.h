@@ -10,6 +10,9 @@
 // needs it.
 namespace pw::detail {
 
+// A stretched font's average character width is at most this many times its cell height.
+constexpr double kMaxWidthToHeight = 4.0;
+
 // A font at one device size. Hinting is off everywhere, so glyph advances scale linearly with the
 // size and text measured on one device lays out the same on every other.
 struct ScaledFont {
@@ -25,9 +28,10 @@ struct ScaledFont {
     bool isValid() const { return raw.isValid(); }
 };
 
-// The font at a device size: heightPixels is the font's height converted to device pixels (with
-// the sign of Font::height, cell or em), widthPixels its average width in device pixels (0 natural).
-ScaledFont scaleFont(const Font& font, int heightPixels, double widthPixels);
+// The font at a device size: heightPixels is the font's height converted to device pixels, not
+// rounded (with the sign of Font::height, cell or em), widthPixels its average width in device
+// pixels (0 natural; bounded by kMaxWidthToHeight).
+ScaledFont scaleFont(const Font& font, double heightPixels, double widthPixels);
 
 // Advances of the characters in device pixels (fractional). With kerning, the advance of a
 // character includes the pair adjustment towards the next one. One entry per UTF-16 unit.

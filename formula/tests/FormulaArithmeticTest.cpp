@@ -88,6 +88,9 @@ TEST(FormulaArithmeticTest, Dates) {
         // Huge day counts neither loop nor wrap: the year must still fit.
         {"1.1.2000+9223372036854775807", "err 5"},
         {"1.1.2000-9223372036854775807", "err 5"},
+        // Day counts within one four-year cycle of the lowest 64-bit value.
+        {"1.1.0-9223372036854775807", "err 5"},
+        {"1.1.0+9223372036854775807", "err 5"},
         {"1.1.2000+700000000000", "d 29.12.1916497550"},
         {"1.1.2000+784465000000", "err 5"},
     });

@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <bit>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -254,6 +256,34 @@ TEST(BarcodeTest, WhatCannotBeBuiltShowsThePlaceholder) {
     EXPECT_FALSE(ShowsPlaceholder(Paint(ok, 3000, 200, false), 20, 3000, 200));
     ok.SetParams(std::string(99, '1').c_str(), BT_CODE25_INDUSTRIAL);
     EXPECT_FALSE(ShowsPlaceholder(Paint(ok, 3000, 200, false), 20, 3000, 200));
+}
+
+TEST(BarcodeTest, StoredRatiosOutOfRangeShowThePlaceholder) {
+    // The wide/narrow ratio as a damaged file may hold it: not a number, infinite, beyond every
+    // integer, or merely outside 1 to 100.
+    const double ratios[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e300,
+                             -1e300,
+                             5e9,
+                             101,
+                             0.5};
+    for (int type : {BT_CODE39, BT_CODE25_INDUSTRIAL, BT_CODE25_MATRIX, BT_CODE25_INVERT}) {
+        CKV_Barcode source;
+        source.SetParams("1234", type);
+        for (double ratio : ratios) {
+            QByteArray record = source.StoredRecord();
+            const auto bits = std::bit_cast<quint64>(ratio);
+            for (int i = 0; i < 8; ++i)
+                record[48 + i] = char(bits >> (8 * i));
+            CKV_Barcode code;
+            code.ReadStoredRecord(record.constData());
+            for (bool printer : {false, true})
+                EXPECT_TRUE(ShowsPlaceholder(Paint(code, 400, 200, printer), 20, 400, 200))
+                    << type << " " << ratio;
+        }
+    }
 }
 
 // Columns with a dark pixel outside [left, right).

@@ -65,15 +65,48 @@ TEST(BitmapArchiveTest, DamagedArchivesRaiseTheArchiveException) {
         CKV_Bitmap* read = nullptr;
         EXPECT_THROW(ar >> read, pw::ArchiveException) << length;
     }
+    auto refused = [](const QByteArray& damaged) {
+        QBuffer buffer;
+        buffer.setData(damaged);
+        buffer.open(QIODevice::ReadOnly);
+        pw::Archive ar(&buffer, pw::Archive::Mode::Load);
+        CKV_Bitmap* read = nullptr;
+        bool thrown = false;
+        try {
+            ar >> read;
+        } catch (const pw::ArchiveException&) {
+            thrown = true;
+        }
+        delete read;
+        return thrown;
+    };
     // A header whose depth and bits disagree.
     QByteArray bad = bytes;
     bad[16 + 1070] = 8;
-    QBuffer buffer;
-    buffer.setData(bad);
-    buffer.open(QIODevice::ReadOnly);
-    pw::Archive ar(&buffer, pw::Archive::Mode::Load);
-    CKV_Bitmap* read = nullptr;
-    EXPECT_THROW(ar >> read, pw::ArchiveException);
+    EXPECT_TRUE(refused(bad));
+    // Height, row length and planes whose product does not fit in 64 bits, or is negative, zero or
+    // merely too large: refused before any pixel is read.
+    const struct {
+        quint32 height, rowBytes;
+        quint16 planes;
+    } sizes[] = {
+        {0x80000000u, 0x80000000u, 0xFFFF},
+        {0x7FFFFFFFu, 0x7FFFFFFFu, 0xFFFF},
+        {0x7FFFFFFFu, 0x80000000u, 3},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 1},
+        {2, 6, 0},
+        {0x10000u, 0x10000u, 1},
+    };
+    for (const auto& c : sizes) {
+        QByteArray damaged = bytes;
+        for (int i = 0; i < 4; ++i) {
+            damaged[16 + 1060 + i] = char(c.height >> (8 * i));
+            damaged[16 + 1064 + i] = char(c.rowBytes >> (8 * i));
+        }
+        damaged[16 + 1068] = char(c.planes & 0xFF);
+        damaged[16 + 1069] = char(c.planes >> 8);
+        EXPECT_TRUE(refused(damaged)) << c.height << " " << c.rowBytes << " " << c.planes;
+    }
 }
 
 } // namespace

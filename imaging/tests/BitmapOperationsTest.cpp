@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 using namespace imaging_test;
 
@@ -342,6 +345,86 @@ TEST(BitmapOperationsTest, AveragingCutOfGreyAndTrueColour) {
     const DWORD edge = At(g, 11, 5) & 0xFF; // samples from 9.7 to 10.9
     EXPECT_GT(edge, 0u);
     EXPECT_LT(edge, 255u);
+}
+
+// The averaging cut sample by sample, as a plain grid of samples every 0.3 pixel: the buffer the
+// operation must give wherever its sample grid is small.
+std::vector<BYTE> PlainAveragingCut(const CKV_Bitmap& b, QPoint p1, QPoint p2, QPoint p3, int W, int H) {
+    const int w = b.GetWidth(), h = b.GetHeight();
+    const int channels = b.GetColorDepth() == CD_TRUECOLOR ? 3 : 1;
+    const int outRow = (W * 8 * channels + 15) / 16 * 2;
+    const double dx12 = p2.x() - p1.x(), dy12 = p2.y() - p1.y();
+    const double dx23 = p3.x() - p2.x(), dy23 = p3.y() - p2.y();
+    double rx = W / std::sqrt(dx23 * dx23 + dy23 * dy23) / 1.5;
+    double ry = H / std::sqrt(dx12 * dx12 + dy12 * dy12) / 1.5;
+    rx = rx < 0.7 ? 1.0 : rx;
+    ry = ry < 0.7 ? 1.0 : ry;
+    std::vector<BYTE> out(size_t(outRow) * H, 0);
+    for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i) {
+            const double cx = p1.x() + dx23 * i / W + dx12 * j / H;
+            const double cy = p1.y() + dy23 * i / W + dy12 * j / H;
+            long long sum[3] = {0, 0, 0}, count = 0;
+            for (double u = -rx; u < rx; u += 0.3)
+                for (double v = -ry; v < ry; v += 0.3) {
+                    const int c = std::clamp(int(cx + u), 0, w - 1);
+                    const int r = std::clamp(int(h - 1 - cy + v), 0, h - 1);
+                    for (int k = 0; k < channels; ++k)
+                        sum[k] += b.Bits()[size_t(r) * b.GetBPL() + size_t(channels * c + k)];
+                    ++count;
+                }
+            for (int k = 0; k < channels; ++k)
+                out[size_t(H - 1 - j) * outRow + size_t(channels * i + k)] = BYTE(sum[k] / count);
+        }
+    return out;
+}
+
+TEST(BitmapOperationsTest, AveragingCutMatchesThePlainSampleGrid) {
+    const struct {
+        int depth, w, h;
+        QPoint p1, p2, p3;
+        int W, H;
+    } cases[] = {
+        {CD_TRUECOLOR, 12, 9, {0, 0}, {0, 8}, {11, 8}, 13, 9},     // about the size of a cut
+        {CD_GRAYSCALE, 12, 9, {0, 0}, {0, 8}, {11, 8}, 5, 4},      // reduced
+        {CD_TRUECOLOR, 7, 5, {0, 0}, {0, 4}, {6, 4}, 40, 28},      // enlarged about six times
+        {CD_GRAYSCALE, 20, 20, {10, 0}, {0, 10}, {9, 19}, 15, 15}, // turned by 45 degrees
+        {CD_GRAYSCALE, 30, 8, {29, 7}, {29, 0}, {0, 0}, 33, 20},   // upside down, stretched
+    };
+    for (const auto& c : cases) {
+        CKV_Bitmap b;
+        MakePicture(b, c.depth, c.w, c.h, 60);
+        const std::vector<BYTE> expected = PlainAveragingCut(b, c.p1, c.p2, c.p3, c.W, c.H);
+        ASSERT_EQ(b.SuperCut(c.p1, c.p2, c.p3, c.W, c.H), 0);
+        ASSERT_EQ(size_t(b.BufferLength()), expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b.Bits()))
+            << c.w << "x" << c.h << " to " << c.W;
+    }
+}
+
+TEST(BitmapOperationsTest, GreatEnlargementOfATinyPictureFinishes) {
+    // 2 x 2 to 1024 x 1024 samples a window far wider than the picture around every output pixel.
+    for (int depth : {CD_GRAYSCALE, CD_TRUECOLOR}) {
+        CKV_Bitmap uniform;
+        TrueColour(uniform, 2, 2, {0x808080});
+        if (depth == CD_GRAYSCALE)
+            uniform.ConvertToGrayScale();
+        ASSERT_EQ(uniform.Resize(1024, 1024), 0);
+        EXPECT_EQ(uniform.GetWidth(), 1024);
+        EXPECT_EQ(uniform.GetColorDepth(), depth);
+        for (QPoint p : {QPoint(0, 0), QPoint(511, 700), QPoint(1023, 1023)})
+            EXPECT_EQ(At(uniform, p.x(), p.y()), 0x808080u);
+
+        // Black and white: every output pixel is a mixture, none darker or lighter than the input.
+        CKV_Bitmap chequer;
+        TrueColour(chequer, 2, 2, {0, 0xFFFFFF, 0xFFFFFF, 0});
+        if (depth == CD_GRAYSCALE)
+            chequer.ConvertToGrayScale();
+        ASSERT_EQ(chequer.Resize(1024, 1024), 0);
+        const DWORD middle = At(chequer, 512, 512) & 0xFF;
+        EXPECT_GT(middle, 0u);
+        EXPECT_LT(middle, 255u);
+    }
 }
 
 TEST(BitmapOperationsTest, CutIsOneTenthLargerAndScalesThePhysicalSize) {

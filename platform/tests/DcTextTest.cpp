@@ -1,9 +1,11 @@
 #include "platform/Dc.h"
+#include "platform/FontEngine.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -193,6 +195,73 @@ TEST(DcTextTest, TransparentModeKeepsTheBackgroundAndUnderlineDrawsALine) {
         covered += im.pixel(32, y) != 0xFF0000FF;
     EXPECT_GE(covered, 1);
     EXPECT_LE(covered, 4);
+}
+
+TEST(DcTextTest, EveryGlyphStandsOnThePixelNearestItsExactPosition) {
+    // 0.378 pixels per unit (a 96-dpi screen at 100 %): the run's origin and the characters'
+    // offsets fall between pixels; each glyph is put on the pixel nearest its own exact place.
+    for (int x0 : {123, 130, 7}) {
+        SCOPED_TRACE(x0);
+        QImage im = canvas(600, 100);
+        {
+            Dc dc(&im);
+            dc.setPageMapping(378, QPoint(0, 0));
+            dc.setFont(Font("Arial", 80));
+            dc.setTextColor(kRedRef);
+            dc.drawText(QPoint(x0, 20), "IIIIIIIIII", std::vector<int>(10, 113));
+        }
+        // Identical glyphs on whole pixels: their left edges lie as far apart as their places.
+        std::vector<int> edges;
+        for (int x = 1; x < im.width(); ++x) {
+            bool ink = false, before = false;
+            for (int y = 0; y < im.height(); ++y) {
+                ink = ink || im.pixel(x, y) != 0xFFFFFFFF;
+                before = before || im.pixel(x - 1, y) != 0xFFFFFFFF;
+            }
+            if (ink && !before)
+                edges.push_back(x);
+        }
+        ASSERT_EQ(edges.size(), 10u);
+        const auto place = [&](int i) { return int(std::floor((x0 + 113 * i) * 0.378 + 0.5)); };
+        for (int i = 1; i < 10; ++i)
+            EXPECT_EQ(edges[size_t(i)] - edges[0], place(i) - place(0)) << i;
+    }
+}
+
+TEST(DcTextTest, StretchedFontsStayWithinABoundOfTheirHeight) {
+    // Very wide, low fonts (a barcode's digits in a wide, flat box, or the same at high zoom):
+    // the width follows the font up to the bound and stops there, and the text still draws.
+    const struct {
+        int height, width;
+        int pixelsPer1000; // 0: one pixel per unit
+    } cases[] = {
+        {4, 750, 0}, {4, 2000, 0}, {3, 16384, 0}, {1, 5000, 0}, {2, 400, 2000}, {40, 150, 0}, {4, 1, 0},
+    };
+    for (const auto& c : cases) {
+        QImage im = canvas(3200, 120);
+        Dc dc(&im);
+        if (c.pixelsPer1000 > 0)
+            dc.setPageMapping(c.pixelsPer1000, QPoint(0, 0));
+        Font f("Arial", c.height);
+        f.width = c.width;
+        dc.setFont(f);
+        const pw::TextMetrics tm = dc.textMetrics();
+        EXPECT_LE(tm.averageCharWidth, pw::detail::kMaxWidthToHeight * std::max(tm.height, 1) + 1)
+            << c.height << " " << c.width;
+        if (c.width <= pw::detail::kMaxWidthToHeight * c.height) {
+            EXPECT_NEAR(tm.averageCharWidth, c.width, 1) << c.height << " " << c.width;
+        }
+        dc.setTextColor(kRedRef);
+        dc.drawText(QPoint(10, 10), "0123456789WM", std::vector<int>(12, 120));
+        // The last glyph starts 11 advances on and is no wider than its bounded width allows.
+        const int k = std::max(1, c.pixelsPer1000 / 1000);
+        if (c.height * k >= 2) {
+            const std::optional<QRect> ink = inkBox(im);
+            ASSERT_TRUE(ink.has_value()) << c.height << " " << c.width;
+            EXPECT_LE(pw::rectRight(*ink), (10 + 11 * 120 + 3 * pw::detail::kMaxWidthToHeight * c.height) * k)
+                << c.height << " " << c.width;
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <climits>
+#include <vector>
 
 void D_POSITION::Serialize(pw::Archive& ar) {
     if (ar.isStoring()) {
@@ -190,8 +191,19 @@ void C_IBoxedColumn::Draw(pw::Dc* dc) {
     GetCaptionLayout(&x, &y, &alignment);
     m_fpCaption.SetAlignment(alignment);
     C_FontSelector selector(&m_fpCaption);
+    // The characters stand where the reference device put them when the caption's area was
+    // measured (each its own width, without kerning), so the caption ends at the same place on
+    // the screen at any zoom and on paper.
+    const QString caption = GetCaption();
+    std::vector<int> advances(size_t(caption.size()));
+    pw::Dc& ref = pw::ReferenceDevice::shared().dc();
+    const pw::Font previous = ref.font();
+    ref.setFont(selector.Font());
+    if (!caption.isEmpty() && !ref.characterAdvances(caption, false, advances.data()))
+        advances.clear();
+    ref.setFont(previous);
     selector.Select(dc);
-    dc->drawText({x, y}, GetCaption());
+    dc->drawText({x, y}, caption, advances);
     selector.Restore();
 }
 
