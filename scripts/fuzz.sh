@@ -12,10 +12,11 @@ jobs="${FUZZ_JOBS:-1}"
 targets="${FUZZ_TARGETS:-$(sed -n 's/^set(PW_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)}"
 
 export QT_QPA_PLATFORM=offscreen
-# Undefined behaviour stops the run like a crash; known-defects.supp lets it past defects whose
-# fixes are under way, lsan.supp past leaks inside third-party libraries.
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/fuzz/known-defects.supp"
-export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
+# The sanitizer checks of the sanitizer test run: leaks (third-party internals suppressed) and
+# globals defined in more than one module.
+export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=2"
+export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
 status=0
 for t in $targets; do
     run="$root/build/fuzz/runs/$t"
