@@ -279,6 +279,32 @@ constexpr int PageWidth = 61563;
 constexpr int PageHeight = 61564;
 constexpr int PageOther = 61565;
 constexpr int FolderPickerFirst = 61568; // title and prompt for forms, projects, databases, pictures
+// Texts of the program's own that have no older counterpart: message-box buttons, the document
+// duties (open, save, close), the backups and the version-1.x export.
+constexpr int HelpMissing = 61700;
+constexpr int AskToSave = 61701;
+constexpr int OpenFailed = 61702;
+constexpr int OpenReasonUnreadable = 61703;
+constexpr int OpenReasonDamaged = 61704;
+constexpr int OpenReasonForeign = 61705;
+constexpr int OpenReasonNotAFile = 61706;
+constexpr int SaveFailed = 61707;
+constexpr int BackupFailed = 61708;
+constexpr int ExportFailed = 61709;
+constexpr int ExportTooManyPages = 61710;
+constexpr int ExportValueTooLarge = 61711;
+constexpr int ExportWriteFailed = 61712;
+constexpr int ExportTextNotEncodable = 61713;
+constexpr int SaveAsTitle = 61714;
+constexpr int OpenTitle = 61715;
+constexpr int SettingsUnwritable = 61716;
+constexpr int ButtonOk = 61720;
+constexpr int ButtonCancel = 61721;
+constexpr int ButtonAbort = 61722;
+constexpr int ButtonRetry = 61723;
+constexpr int ButtonIgnore = 61724;
+constexpr int ButtonYes = 61725;
+constexpr int ButtonNo = 61726;
 } // namespace str
 
 namespace help {

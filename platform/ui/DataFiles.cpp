@@ -1,0 +1,71 @@
+#include "platform/ui/DataFiles.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ResourceIds.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace pw {
+
+namespace {
+
+QStringList& overrideDirs() {
+    static QStringList dirs;
+    return dirs;
+}
+
+UrlOpener& opener() {
+    static UrlOpener o;
+    return o;
+}
+
+} // namespace
+
+QStringList dataDirs() {
+    if (!overrideDirs().isEmpty())
+        return overrideDirs();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QStringList dirs{QDir::cleanPath(appDir + QStringLiteral("/../share/pagewright")),
+                     QDir::cleanPath(appDir + QStringLiteral("/data"))};
+#ifdef PW_SOURCE_DATA_DIR
+    dirs << QStringLiteral(PW_SOURCE_DATA_DIR);
+#endif
+    return dirs;
+}
+
+void setDataDirs(const QStringList& dirs) {
+    overrideDirs() = dirs;
+}
+
+QString dataFile(const QString& name) {
+    for (const QString& dir : dataDirs()) {
+        const QFileInfo info(QDir(dir), name);
+        if (info.isFile())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+bool openHelpTopic(int contextId) {
+    const QString name = QStringLiteral("help/%1.html").arg(contextId);
+    const QString path = dataFile(name);
+    if (path.isEmpty()) {
+        MessageBoxFromIds(str::Error, str::HelpMissing, name, mb::IconInformation);
+        return false;
+    }
+    if (opener())
+        return opener()(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+UrlOpener setHelpOpener(UrlOpener o) {
+    UrlOpener previous = std::move(opener());
+    opener() = std::move(o);
+    return previous;
+}
+
+} // namespace pw
