@@ -27,7 +27,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -313,10 +312,11 @@ void Formulas(const QString& sourceRoot) {
     QSet<QString> seen;
     const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     const QRegularExpression looksLikeFormula(QStringLiteral(R"(^[A-Z#0-9(+\-'"]|[A-Z]{2,}\()"));
-    QDirIterator it(sourceRoot + QStringLiteral("/formula/tests"), {QStringLiteral("*.cpp")});
+    // In name order, so that the seeds and their numbers come out the same on every run.
+    const QDir tests(sourceRoot + QStringLiteral("/formula/tests"));
     int n = 0;
-    while (it.hasNext()) {
-        const QString source = QString::fromUtf8(ReadFile(it.next()));
+    for (const QString& name : tests.entryList({QStringLiteral("*.cpp")}, QDir::Files, QDir::Name)) {
+        const QString source = QString::fromUtf8(ReadFile(tests.filePath(name)));
         for (const auto& m : literal.globalMatch(source)) {
             QString text = m.captured(1);
             text.replace(QStringLiteral("\\\""), QStringLiteral("\""));
@@ -352,6 +352,12 @@ int main(int argc, char** argv) {
     pwfuzz::Init();
     const QString root = QString::fromLocal8Bit(argv[1]);
     g_root = root + QStringLiteral("/fuzz");
+    if (!QFile::exists(g_root + QStringLiteral("/CMakeLists.txt"))) {
+        std::fprintf(stderr, "%s is not the repository root\n", argv[1]);
+        return 2;
+    }
+    // Seeds of texts or formats that are gone must not stay behind.
+    QDir(g_root + QStringLiteral("/corpus")).removeRecursively();
     Forms();
     Pictures();
     Barcodes();
