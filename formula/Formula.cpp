@@ -16,6 +16,10 @@ int C_ComputeFormula::Unsupported(uint32_t, long, int32_t* result) {
     return 0;
 }
 
+bool C_ComputeFormula::ComputeFirst(uint32_t) {
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The process-wide random generator and the clock.
 
@@ -720,6 +724,9 @@ int CKV_Formula::Compute() {
                 continue;
             const int rc = SpoctiPatro(i);
             m_nodes[i].computed = rc == 0;
+            // Node 0 is computed last, so a deferred computation leaves the result untouched.
+            if (rc == kDeferred)
+                return rc;
             if (rc) {
                 m_lastError = rc;
                 return rc;
@@ -804,6 +811,10 @@ int CKV_Formula::SpoctiSekci(FORMULA_NODE& node, int first, int end, _1stck* res
             }
             if (type != VT_INT && type != VT_REAL && type != VT_DATE && type != VT_STRING && type != VT_LOGIC)
                 return FE_INTERNAL;
+            if (m_table && m_table->ComputeFirst(id)) {
+                m_deferredField = id;
+                return kDeferred;
+            }
             v->type = VT_EMPTY;
             GetValue(id, v);
             return FE_OK;

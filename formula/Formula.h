@@ -94,6 +94,11 @@ public:
     virtual bool IsDone(uint32_t id) = 0;
     // Fills value with the field's value; the implementation computes that field first, at level + 1.
     virtual void GetValue(uint32_t id, _1stck* value, long level) = 0;
+    // Asked just before a field's value is read. True stops the computation there: Compute answers
+    // CKV_Formula::kDeferred and keeps the result and the last error it had, and GetDeferredField
+    // names the field. The owner computes that field itself and then this formula again, so that a
+    // chain of formulas needs no call depth of its length. False by default: GetValue computes.
+    virtual bool ComputeFirst(uint32_t id);
     // Never called by the engine; kept for the interface's shape. Stores 1 into *result, answers 0.
     virtual int Unsupported(uint32_t id, long level, int32_t* result);
 };
@@ -107,6 +112,8 @@ public:
     static constexpr int kMaxReferences = 64;
     static constexpr int kMaxArguments = 32;
     static constexpr int kMaxFunctions = 100;
+    // What Compute answers when the callback table asked for a field to be computed first.
+    static constexpr int kDeferred = -1;
 
     CKV_Formula();
     ~CKV_Formula();
@@ -129,6 +136,8 @@ public:
     int ResultType() const;
     void GetResult(_1stck* result) const;
     int LastError() const { return m_lastError; }
+    // After Compute answered kDeferred: the field to compute first.
+    uint32_t GetDeferredField() const { return m_deferredField; }
     static void GetErrorString(QString* out, int code);
 
     // The field ids the formula names, in order, duplicates kept.
@@ -339,6 +348,7 @@ private:
     std::unique_ptr<FORMULA_NODE[]> m_nodes;
     std::unique_ptr<FORMULA_SECTION[]> m_sections; // only while Set runs
     uint32_t m_refs[kMaxReferences] = {};
+    uint32_t m_deferredField = 0;
     bool m_allowEmpty = true;
     bool m_ready = false;
     bool m_allMustBeFilled = false;

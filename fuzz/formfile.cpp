@@ -5,11 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "app/model/document/FormDoc.h"
-#include "app/model/objects/Item.h"
 
 #include <QBuffer>
-
-#include <algorithm>
 
 namespace {
 
@@ -25,20 +22,6 @@ bool Write(C_FormDoc& doc, QByteArray& out) {
     return doc.WriteTo(&buffer);
 }
 
-// Until objects beyond a page edge are slid into the page instead of flattened onto the edge
-// (and then lost at the next open), the reopen checks skip forms with an object on an edge.
-bool ObjectOnPageEdge(const C_FormDoc& doc) {
-    for (const auto& page : doc.GetPages())
-        for (const auto& item : page->GetItemList()) {
-            const DocRect r = item->GetRect();
-            if (std::min(r.left, r.right) <= 0 || std::min(r.top, r.bottom) <= 0 ||
-                std::max(r.left, r.right) >= doc.GetPageWidth() ||
-                std::max(r.top, r.bottom) >= doc.GetPageHeight())
-                return true;
-        }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,11 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     C_FormDoc doc;
     if (!Read(doc, pwfuzz::Bytes(data, size)))
         return 0;
-    // Until paper sizes outside 1 to 10,000 mm are refused on reading, such forms are left out:
-    // their geometry overflows rectangle conversions.
-    if (doc.GetPageWidth() < 1 || doc.GetPageWidth() > 100000 || doc.GetPageHeight() < 1 ||
-        doc.GetPageHeight() > 100000)
-        return 0;
+    const auto paper = [](int v) { return v >= C_FormDoc::kMinPaperSize && v <= C_FormDoc::kMaxPaperSize; };
+    if (!paper(doc.GetPageWidth()) || !paper(doc.GetPageHeight()))
+        pwfuzz::Fail("a form with a paper size outside 1 mm to 10 m opened");
     doc.RebuildFieldTable();
     doc.RecomputeAll();
     pwfuzz::DrawForm(doc);
@@ -58,8 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray saved;
     if (!Write(doc, saved))
         return 0; // a text the code page cannot hold is refused, not written
-    if (ObjectOnPageEdge(doc))
-        return 0;
     C_FormDoc again;
     if (!Read(again, saved))
         pwfuzz::Fail("a saved form does not open again");

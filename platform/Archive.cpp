@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace pw {
 
@@ -95,13 +98,48 @@ ArchiveClassRegistry& ArchiveClassRegistry::global() {
 }
 
 Archive::Archive(QIODevice* device, Mode mode, const ArchiveClassRegistry& classes)
-    : device_(device), mode_(mode), classes_(classes) {
-    // Asking a file for its size costs a system call; the size of what is read does not change.
-    if (isLoading() && !device_->isSequential())
-        deviceSize_ = device_->size();
+    : device_(device), mode_(mode), classes_(classes), exceptionsAtStart_(std::uncaught_exceptions()) {
+    if (!isLoading())
+        return;
+    if (device_->isSequential()) {
+        // Only what the device holds now: nothing says how much more will come.
+        data_ = device_->readAll();
+        size_ = data_.size();
+        return;
+    }
+    start_ = device_->pos();
+    size_ = std::max<qint64>(0, device_->size() - start_);
+    // In pieces, so that a device that claims more than it has does not reserve it all at once.
+    constexpr qint64 kPiece = qint64(1) << 24;
+    qint64 got = 0;
+    while (got < size_) {
+        const qint64 piece = std::min(size_ - got, kPiece);
+        data_.resize(got + piece);
+        const qint64 n = device_->read(data_.data() + got, piece);
+        if (n < 0)
+            deviceFailed_ = true;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    data_.resize(got);
+    // Every map entry takes a few bytes of data; a file of large pictures has few, so the room
+    // taken ahead is bounded.
+    loaded_.reserve(size_t(std::min<qint64>(got / 64, 4096)));
 }
 
-Archive::~Archive() = default;
+Archive::~Archive() {
+    if (isLoading()) {
+        if (!device_->isSequential())
+            device_->seek(start_ + pos_);
+    } else if (std::uncaught_exceptions() <= exceptionsAtStart_) {
+        try {
+            flush();
+        } catch (const ArchiveException&) {
+            // Writers that care about the result call flush() themselves.
+        }
+    }
+}
 
 void Archive::requireLoading() const {
     if (!isLoading())
@@ -113,55 +151,32 @@ void Archive::requireStoring() const {
         fail(ArchiveException::Cause::Generic, "write to an archive that loads");
 }
 
-void Archive::read(char* data, qint64 size) {
+void Archive::readFailing(qint64 size) {
     requireLoading();
-    if (size > bytesRemaining())
+    if (size < 0 || size > bytesRemaining())
         fail(ArchiveException::Cause::EndOfFile);
-    const qint64 got = device_->read(data, size);
-    if (got < 0)
+    if (deviceFailed_)
         fail(ArchiveException::Cause::Device, "read error");
-    if (got < size)
-        fail(ArchiveException::Cause::EndOfFile);
+    fail(ArchiveException::Cause::EndOfFile);
 }
 
-void Archive::write(const char* data, qint64 size) {
+void Archive::writeGrowing(const char* data, qint64 size) {
     requireStoring();
-    if (size > 0 && device_->write(data, size) != size)
+    if (size <= 0)
+        return;
+    const qint64 needed = used_ + size;
+    data_.resize(std::max<qint64>(needed, std::max<qint64>(4096, qint64(data_.size()) * 2)));
+    std::memcpy(data_.data() + used_, data, size_t(size));
+    used_ = needed;
+}
+
+void Archive::flush() {
+    requireStoring();
+    if (used_ == 0)
+        return;
+    const qint64 size = std::exchange(used_, 0);
+    if (device_->write(data_.constData(), size) != size)
         fail(ArchiveException::Cause::Device, "write error");
-}
-
-qint64 Archive::bytesRemaining() const {
-    if (!isLoading())
-        return 0;
-    if (deviceSize_ < 0)
-        return device_->bytesAvailable();
-    return std::max<qint64>(0, deviceSize_ - device_->pos());
-}
-
-void Archive::writeByte(quint8 value) {
-    write(reinterpret_cast<const char*>(&value), 1);
-}
-
-void Archive::writeWord(quint16 value) {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    write(bytes, 2);
-}
-
-void Archive::writeDword(quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    write(bytes, 4);
-}
-
-void Archive::writeLong(qint32 value) {
-    writeDword(quint32(value));
-}
-
-void Archive::writeDouble(double value) {
-    char bytes[8];
-    qToLittleEndian(std::bit_cast<quint64>(value), bytes);
-    write(bytes, 8);
 }
 
 void Archive::writeBytes(QByteArrayView bytes) {
@@ -205,34 +220,6 @@ void Archive::writeStringList(const QStringList& list) {
     writeCount(quint32(list.size()));
     for (const QString& text : list)
         writeString(text);
-}
-
-quint8 Archive::readByte() {
-    char byte;
-    read(&byte, 1);
-    return quint8(byte);
-}
-
-quint16 Archive::readWord() {
-    char bytes[2];
-    read(bytes, 2);
-    return qFromLittleEndian<quint16>(bytes);
-}
-
-quint32 Archive::readDword() {
-    char bytes[4];
-    read(bytes, 4);
-    return qFromLittleEndian<quint32>(bytes);
-}
-
-qint32 Archive::readLong() {
-    return qint32(readDword());
-}
-
-double Archive::readDouble() {
-    char bytes[8];
-    read(bytes, 8);
-    return std::bit_cast<double>(qFromLittleEndian<quint64>(bytes));
 }
 
 QByteArray Archive::readBytes(qint64 count) {
@@ -294,7 +281,9 @@ void Archive::writeIndex(quint32 index, bool isClass) {
 
 void Archive::mapObject(ArchiveObject* object) {
     if (isStoring()) {
-        storedObjects_.insert(object, nextIndex());
+        const quint32 index = nextIndex();
+        if (object)
+            storedObjects_[object] = index;
     } else {
         nextIndex();
         loaded_.push_back({LoadEntry::Kind::Object, nullptr, 0, object});
@@ -307,34 +296,50 @@ void Archive::writeObject(const ArchiveObject* object) {
         writeWord(kNullTag);
         return;
     }
-    if (const auto it = storedObjects_.constFind(object); it != storedObjects_.constEnd()) {
-        writeIndex(*it, false);
+    // One look-up for both answers: 0 is no index, so an object not yet written finds 0.
+    quint32& objectIndex = storedObjects_[object];
+    if (objectIndex != 0) {
+        writeIndex(objectIndex, false);
         return;
     }
-    const ArchiveClassRegistry::Class* cls = classes_.find(object->className());
-    if (!cls)
+    StoredClass& stored = classOf(object);
+    if (!stored.cls)
         fail(ArchiveException::Cause::BadClass, object->className());
-    if (const auto it = storedClasses_.constFind(cls->name); it != storedClasses_.constEnd()) {
-        writeIndex(*it, true);
+    if (stored.index != 0) {
+        writeIndex(stored.index, true);
     } else {
+        const ArchiveClassRegistry::Class* cls = stored.cls;
         if (cls->name.size() > 0xFFFF)
             fail(ArchiveException::Cause::BadClass, "class name too long");
         writeWord(kNewClassTag);
         writeWord(cls->schema);
         writeWord(quint16(cls->name.size()));
         writeBytes(cls->name);
-        storedClasses_.insert(cls->name, nextIndex());
+        const quint32 index = nextIndex();
+        storedClasses_.insert(cls, index);
+        stored.index = index;
     }
-    storedObjects_.insert(object, nextIndex());
+    objectIndex = nextIndex();
     const_cast<ArchiveObject*>(object)->serialize(*this);
+}
+
+Archive::StoredClass& Archive::classOf(const ArchiveObject* object) {
+    const char* name = object->className();
+    if (const auto it = classByName_.find(name); it != classByName_.end())
+        return *it;
+    // Another address of a class name seen before shares its index.
+    StoredClass entry;
+    entry.cls = classes_.find(name);
+    if (entry.cls)
+        entry.index = storedClasses_.value(entry.cls, 0);
+    return *classByName_.insert(name, entry);
 }
 
 ArchiveObject* Archive::readObject(bool* created) {
     return readObjectChecked(nullptr, created);
 }
 
-ArchiveObject* Archive::readObjectChecked(const std::function<bool(const ArchiveObject*)>& accept,
-                                          bool* created) {
+ArchiveObject* Archive::readObjectChecked(const std::function<bool(ArchiveObject*)>& accept, bool* created) {
     requireLoading();
     if (created)
         *created = false;

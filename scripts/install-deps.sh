@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libqt6opengl6-dev
   libgl-dev libxkbcommon-dev libvulkan-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation
+  fonts-liberation qt6-translations-l10n
   libzint-dev libmspack-dev libzxing-dev
   imagemagick netpbm poppler-utils
   locales

@@ -189,6 +189,52 @@ TEST(FormulaArithmeticTest, LevelIsPassedOnAndResultSurvivesFailure) {
     EXPECT_EQ(kvptest::describe(r), QStringLiteral("r 2.5")) << "a failed computation keeps the last result";
 }
 
+// A table that wants some fields computed first stops the computation at the first of them in the
+// order the evaluation reads them (the parenthesis before the rest); the formula keeps its result
+// and last error until it is computed again with every field available.
+TEST(FormulaArithmeticTest, DeferredFieldsStopTheComputationUntouched) {
+    struct Deferring : kvptest::FakeFields {
+        QSet<uint32_t> pending;
+        std::vector<uint32_t> asked;
+        bool ComputeFirst(uint32_t id) override {
+            asked.push_back(id);
+            return pending.contains(id);
+        }
+    } fields;
+    fields.setInt(1, 4);
+    fields.setInt(2, 6);
+    fields.setInt(3, 1);
+    CKV_Formula f;
+    ASSERT_EQ(f.Set(QStringLiteral("#1*(#2+#3)")), 0);
+    f.SetObjectTable(&fields);
+    ASSERT_EQ(f.Compute(1), 0);
+    EXPECT_EQ(fields.asked, (std::vector<uint32_t>{2, 3, 1}));
+
+    fields.setText(1, QStringLiteral("x"));
+    ASSERT_EQ(f.Compute(1), 17); // text times number
+    fields.setInt(1, 5);
+    fields.pending = {3, 1};
+    fields.asked.clear();
+    fields.levels.clear();
+    EXPECT_EQ(f.Compute(4), CKV_Formula::kDeferred);
+    EXPECT_EQ(f.GetDeferredField(), 3u);
+    EXPECT_EQ(fields.asked, (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(fields.levels, std::vector<long>{4}); // only field 2 was read
+    EXPECT_EQ(f.LastError(), 17);
+    _1stck r;
+    f.GetResult(&r);
+    EXPECT_EQ(kvptest::describe(r), QStringLiteral("i 28"));
+
+    fields.pending = {1};
+    EXPECT_EQ(f.Compute(4), CKV_Formula::kDeferred);
+    EXPECT_EQ(f.GetDeferredField(), 1u);
+    fields.pending.clear();
+    EXPECT_EQ(f.Compute(4), 0);
+    f.GetResult(&r);
+    EXPECT_EQ(kvptest::describe(r), QStringLiteral("i 35"));
+    EXPECT_EQ(f.LastError(), 0);
+}
+
 TEST(FormulaArithmeticTest, WithoutAllowEmptyAnEmptyFieldIsNotReady) {
     kvptest::FakeFields fields;
     fields.setEmpty(1);

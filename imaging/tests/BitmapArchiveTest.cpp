@@ -18,6 +18,7 @@ QByteArray Store(const std::function<void(pw::Archive&)>& write) {
     buffer.open(QIODevice::WriteOnly);
     pw::Archive ar(&buffer, pw::Archive::Mode::Store);
     write(ar);
+    ar.flush();
     return bytes;
 }
 

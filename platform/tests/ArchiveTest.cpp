@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -128,6 +130,7 @@ QByteArray store(const std::function<void(pw::Archive&)>& write,
     buffer.open(QIODevice::WriteOnly);
     pw::Archive ar(&buffer, pw::Archive::Mode::Store, classes);
     write(ar);
+    ar.flush();
     return data;
 }
 
@@ -416,6 +419,7 @@ TEST(ArchiveTest, FileRoundTrip) {
         ar.writeObject(&fixture.first);
         ar.writeObject(&fixture.second);
         ar.writeString(QStringLiteral("konec"));
+        ar.flush();
         ASSERT_TRUE(file.commit());
     }
     QFile file(path);
@@ -577,10 +581,9 @@ TEST(ArchiveTest, FailedObjectLeavesNoDanglingReference) {
     Node node;
     node.leaves.push_back(std::make_unique<Leaf>(5, "ok"));
     node.leaves.push_back(std::make_unique<Leaf>(-1, "bad"));
-    qint64 afterNode = 0;
+    const qsizetype nodeBytes = store([&](pw::Archive& ar) { ar.writeObject(&node); }).size();
     const QByteArray data = store([&](pw::Archive& ar) {
         ar.writeObject(&node);
-        afterNode = ar.device()->pos();
         ar.writeObject(node.leaves[0].get());
         ar.writeObject(&node);
     });
@@ -592,7 +595,7 @@ TEST(ArchiveTest, FailedObjectLeavesNoDanglingReference) {
                        } catch (const pw::ArchiveException& e) {
                            EXPECT_EQ(e.cause(), Cause::Generic);
                        }
-                       ar.device()->seek(afterNode);
+                       ar.readBytes(ar.bytesRemaining() - (data.size() - nodeBytes));
                        try {
                            ar.readObject();
                            ADD_FAILURE() << "reference to a destroyed leaf";
@@ -633,6 +636,94 @@ TEST(ArchiveTest, UnexpectedClassIsRefusedBeforeItsData) {
     } catch (const pw::ArchiveException& e) {
         EXPECT_EQ(e.cause(), Cause::BadClass);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A device of a given size whose bytes can be read only up to failAt, and which refuses every
+// write.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(QByteArray data, qint64 failAt) : data_(std::move(data)), failAt_(failAt) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return data_.size(); }
+
+protected:
+    qint64 readData(char* out, qint64 max) override {
+        if (pos() >= failAt_)
+            return -1;
+        const qint64 n = std::min(max, std::min<qint64>(failAt_, data_.size()) - pos());
+        std::memcpy(out, data_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 failAt_;
+};
+
+// The archive reads the device in one piece and writes it in one piece, yet a device failure
+// still shows where a reader value by value would meet it, and a failed write is reported.
+TEST(ArchiveTest, DeviceFailuresAreReportedWhereTheyHappen) {
+    const QByteArray twenty(20, 'x');
+    {
+        FailingDevice device(twenty, 10);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        pw::Archive ar(&device, pw::Archive::Mode::Load);
+        EXPECT_EQ(ar.bytesRemaining(), 20);
+        ar.readDword();
+        ar.readDword();
+        // Beyond what the device has is the end of the data; across the failure, the device's error.
+        try {
+            ar.readBytes(13);
+            ADD_FAILURE() << "read beyond the end";
+        } catch (const pw::ArchiveException& e) {
+            EXPECT_EQ(e.cause(), Cause::EndOfFile);
+        }
+        try {
+            ar.readDword();
+            ADD_FAILURE() << "read across the failure";
+        } catch (const pw::ArchiveException& e) {
+            EXPECT_EQ(e.cause(), Cause::Device);
+        }
+    }
+    {
+        FailingDevice device(twenty, 0);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        pw::Archive ar(&device, pw::Archive::Mode::Store);
+        ar.writeDword(7);
+        try {
+            ar.flush();
+            ADD_FAILURE() << "a failed write passed";
+        } catch (const pw::ArchiveException& e) {
+            EXPECT_EQ(e.cause(), Cause::Device);
+        }
+    }
+}
+
+// An archive over part of a device starts at the device's position and leaves the device right
+// behind the last value it read; what it writes lands behind what the device held.
+TEST(ArchiveTest, DeviceIsUsedFromItsPositionOn) {
+    QByteArray data = bytes({9, 9, 9, 0x34, 0x12, 0x78, 0x56, 5});
+    QBuffer buffer(&data);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    buffer.seek(3);
+    {
+        pw::Archive ar(&buffer, pw::Archive::Mode::Load);
+        EXPECT_EQ(ar.bytesRemaining(), 5);
+        EXPECT_EQ(ar.readWord(), 0x1234);
+    }
+    EXPECT_EQ(buffer.pos(), 5);
+    {
+        pw::Archive ar(&buffer, pw::Archive::Mode::Store);
+        ar.writeWord(0xABCD);
+        ar.writeByte(1);
+        EXPECT_EQ(data.size(), 8); // nothing written before the flush
+    }
+    EXPECT_EQ(data, bytes({9, 9, 9, 0x34, 0x12, 0xCD, 0xAB, 1}));
 }
 
 } // namespace

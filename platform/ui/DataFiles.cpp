@@ -51,7 +51,11 @@ QString dataFile(const QString& name) {
 }
 
 bool openHelpTopic(int contextId) {
-    const QString name = QStringLiteral("help/%1.html").arg(contextId);
+    return openHelpPage(QStringLiteral("%1.html").arg(contextId));
+}
+
+bool openHelpPage(const QString& page) {
+    const QString name = QStringLiteral("help/") + page;
     const QString path = dataFile(name);
     if (path.isEmpty()) {
         MessageBoxFromIds(str::Error, str::HelpMissing, name, mb::IconInformation);

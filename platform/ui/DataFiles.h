@@ -21,6 +21,8 @@ QString dataFile(const QString& name);
 // Opens the help page of a context id (help/<id>.html) in the desktop's browser. A missing page
 // gets a message box and answers false.
 bool openHelpTopic(int contextId);
+// A page of the help folder by its file name ("index.html", the contents).
+bool openHelpPage(const QString& page);
 // The function that opens a page (tests record instead of opening a browser). Returns the
 // previous one; an empty function restores the desktop's.
 using UrlOpener = std::function<bool(const QString& path)>;

@@ -198,6 +198,10 @@ namespace dlg {
 // divided by 50, give the pixels per dialog unit.
 constexpr int Measure = 293;
 constexpr int MeasureSquare = 1334;
+constexpr int About = 100;
+constexpr int Tip = 103;
+constexpr int New = 131;
+constexpr int FilePreview = 262; // the panel the open dialog adds beside the file list
 } // namespace dlg
 
 namespace str {
@@ -213,6 +217,8 @@ constexpr int NotFound = 16;
 constexpr int TipHeading = 106;
 constexpr int TipsFileMissing = 107;
 constexpr int TipsFileUnreadable = 108;
+constexpr int TipsFileNoTip = 61740;   // a tips file with nothing but comments and blank lines
+constexpr int CreditsNoBitmap = 61741; // a credits line names a picture the library lacks; "%s" is its name
 constexpr int MainFrameTitle = 111;
 constexpr int FormDocument = 129;
 constexpr int PaperSizeTitle = 142;

@@ -17,6 +17,8 @@ public:
     // False when the id is taken or outside 1..kMaxFieldId.
     virtual bool ReserveFieldId(unsigned id) = 0;
     virtual bool ReleaseFieldId(unsigned id) = 0;
+    // Asked before a field's list of dependents is read: the form brings it up to date.
+    virtual void UpdateFieldTable() = 0;
 
 protected:
     ~C_DocumentSink() = default;

@@ -11,7 +11,9 @@
 #include <algorithm>
 
 #include <deque>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 C_FormDoc::C_FormDoc() = default;
 
@@ -40,6 +42,7 @@ void C_FormDoc::DeleteContents() {
     }
     m_fieldTable.clear();
     m_bHasFieldTable = false;
+    m_bFieldTableStale = false;
 }
 
 C_FormDoc::PageList::const_iterator C_FormDoc::Find(const C_Page* page) const {
@@ -156,6 +159,7 @@ void C_FormDoc::ForEachField(F f) const {
 void C_FormDoc::RebuildFieldTable() {
     m_fieldTable.clear();
     m_bHasFieldTable = true;
+    m_bFieldTableStale = false;
     ForEachField([&](C_ItemColumn* f) {
         m_fieldTable[f->GetFieldId()] = f;
         f->SetNeedsRecompute(true);
@@ -172,16 +176,18 @@ void C_FormDoc::RebuildFieldTable() {
 }
 
 void C_FormDoc::OnStructureChanged() {
-    if (!m_bHasFieldTable)
-        return;
-    // The walk over the dependents must not see its lists rebuilt under it: rebuild afterwards.
-    if (m_nRecomputing > 0)
-        m_bRebuildPending = true;
-    else
+    if (m_bHasFieldTable)
+        m_bFieldTableStale = true;
+}
+
+void C_FormDoc::UpdateFieldTable() {
+    // The walk over the dependents must not see its lists rebuilt under it.
+    if (m_bFieldTableStale && m_nRecomputing == 0)
         RebuildFieldTable();
 }
 
-C_ItemColumn* C_FormDoc::LookupField(long long id) const {
+C_ItemColumn* C_FormDoc::LookupField(long long id) {
+    UpdateFieldTable();
     if (!m_bHasFieldTable || id <= 0 || id > kMaxFieldId)
         return nullptr;
     auto it = m_fieldTable.find(static_cast<unsigned>(id));
@@ -189,18 +195,18 @@ C_ItemColumn* C_FormDoc::LookupField(long long id) const {
 }
 
 void C_FormDoc::RecomputeAll() {
+    UpdateFieldTable();
     ++m_nRecomputing;
     ForEachField([&](C_ItemColumn* f) {
         if (f->GetDependents().empty())
             f->Compute(this, 1);
     });
-    if (--m_nRecomputing == 0 && m_bRebuildPending) {
-        m_bRebuildPending = false;
-        RebuildFieldTable();
-    }
+    --m_nRecomputing;
+    UpdateFieldTable();
 }
 
 void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
+    UpdateFieldTable();
     ++m_nRecomputing;
     std::deque<C_ItemColumn*> queue{changed};
     changed->SetNeedsRecompute(true);
@@ -226,10 +232,8 @@ void C_FormDoc::RecomputeDependents(C_ItemColumn* changed) {
         f->SetComputing(false);
     for (C_ItemColumn* f : compute)
         f->Compute(this, 1);
-    if (--m_nRecomputing == 0 && m_bRebuildPending) {
-        m_bRebuildPending = false;
-        RebuildFieldTable();
-    }
+    --m_nRecomputing;
+    UpdateFieldTable();
 }
 
 int C_FormDoc::GetVariableType(uint32_t id) {
@@ -252,27 +256,54 @@ void C_FormDoc::GetValue(uint32_t id, _1stck* value, long level) {
     f->GetValue(value);
 }
 
+namespace {
+
+// Objects of one class with the same position and size.
+struct PlaceKey {
+    std::type_index type;
+    QPoint position;
+    QSize size;
+    bool operator==(const PlaceKey&) const = default;
+};
+
+struct PlaceHash {
+    size_t operator()(const PlaceKey& k) const {
+        size_t h = k.type.hash_code();
+        for (int v : {k.position.x(), k.position.y(), k.size.width(), k.size.height()})
+            h = (h ^ std::hash<int>()(v)) * 0x100000001b3ull;
+        return h;
+    }
+};
+
+} // namespace
+
 int C_FormDoc::OnRemoveDuplicateFields() {
     int count = 0;
     for (auto& page : m_pages) {
-        std::unique_ptr<C_URObjRemoved> removed;
+        // Walking from the last object in drawing order to the first, the first object met of
+        // each place stays; the ones in front of it go, each group after the one whose object
+        // stays higher, nearest first.
+        std::unordered_map<PlaceKey, size_t, PlaceHash> groupOf;
+        std::vector<std::vector<int>> groups;
         for (int i = page->GetItemCount() - 1; i >= 0; --i) {
-            C_Item* a = page->GetItemAt(i);
-            for (int j = i - 1; j >= 0; --j) {
-                C_Item* b = page->GetItemAt(j);
-                if (typeid(*a) != typeid(*b) || a->GetPosition() != b->GetPosition() ||
-                    a->GetSize() != b->GetSize())
-                    continue;
-                if (!removed)
-                    removed = std::make_unique<C_URObjRemoved>(page.get());
-                C_Item* follower = page->GetItemAt(j + 1);
-                removed->AddRemoved(page->RemoveItemAt(j), follower);
-                --i;
-                ++count;
-            }
+            const C_Item* item = page->GetItemAt(i);
+            const PlaceKey key{typeid(*item), item->GetPosition(), item->GetSize()};
+            auto [it, first] = groupOf.try_emplace(key, groups.size());
+            if (first)
+                groups.emplace_back();
+            else
+                groups[it->second].push_back(i);
         }
-        if (removed)
-            page->GetUndoManager()->Add(std::move(removed));
+        std::vector<int> duplicates;
+        for (const auto& group : groups)
+            duplicates.insert(duplicates.end(), group.begin(), group.end());
+        if (duplicates.empty())
+            continue;
+        auto removed = std::make_unique<C_URObjRemoved>(page.get());
+        for (C_Page::RemovedItem& r : page->RemoveItemsAt(duplicates))
+            removed->AddRemoved(std::move(r.item), r.follower);
+        count += removed->GetCount();
+        page->GetUndoManager()->Add(std::move(removed));
     }
     UpdateAllViews(nullptr, HINT_REDRAW_ALL);
     return count;
@@ -362,6 +393,11 @@ void C_FormDoc::Serialize(pw::Archive& ar) {
         SkipToEndMarker(ar);
         const int cx = ar.readLong();
         const int cy = ar.readLong();
+        // Objects are clamped into the page: an absurd size would carry them to the ends of the
+        // integer range, where every later computation with them is at risk.
+        auto paper = [](int v) { return v >= kMinPaperSize && v <= kMaxPaperSize; };
+        if (!paper(cx) || !paper(cy))
+            throw pw::ArchiveException(pw::ArchiveException::Cause::Generic, "paper size out of range");
         m_nPageWidth = cx;
         m_nPageHeight = cy;
         const quint32 count = ar.readDword();
@@ -405,6 +441,7 @@ bool C_FormDoc::WriteTo(QIODevice* device) {
     try {
         pw::Archive ar(device, pw::Archive::Mode::Store);
         Serialize(ar);
+        ar.flush();
     } catch (const pw::ArchiveException&) {
         return false;
     }

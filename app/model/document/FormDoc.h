@@ -4,6 +4,7 @@
 #include "app/model/document/DocumentBase.h"
 #include "app/model/document/DocumentSink.h"
 #include "app/model/document/Page.h"
+#include "app/model/fields/ItemColumn.h"
 #include "app/model/objects/Geometry.h"
 
 #include "formula/Formula.h"
@@ -24,7 +25,7 @@ class QIODevice;
 // formula engine's questions about other fields by id.
 class C_FormDoc : public C_DocumentBase,
                   private C_DocumentSink,
-                  public C_ComputeFormula,
+                  public C_FieldTable,
                   public pw::ArchiveObject {
 public:
     using REMOVED_ITEM_HINT = ::REMOVED_ITEM_HINT;
@@ -32,6 +33,9 @@ public:
 
     // The version of the form file this program writes.
     static constexpr unsigned kFileVersion = 3;
+    // The paper sizes a form file may carry: 1 mm to 10 m a side, in tenths of a millimetre.
+    static constexpr int kMinPaperSize = 10;
+    static constexpr int kMaxPaperSize = 100000;
 
     C_FormDoc();
     ~C_FormDoc() override;
@@ -93,11 +97,15 @@ public:
     bool HasFieldTable() const { return m_bHasFieldTable; }
     void RecomputeAll();
     void RecomputeDependents(C_ItemColumn* changed);
-    // Objects or formulas changed in number: a field table that exists is rebuilt, so that it never
-    // refers to a field that left the form.
+    // Objects or formulas changed in number: a field table that exists no longer describes the form.
+    // It is rebuilt before it is read next (a lookup, a computation, a field's list of dependents),
+    // so it never refers to a field that left the form, and a series of changes costs one rebuild.
     void OnStructureChanged();
+    // Rebuilds a table that is out of date, unless a recomputation walks it (it is rebuilt when the
+    // recomputation ends).
+    void UpdateFieldTable() override;
     // The field with that id in the table, or nullptr.
-    C_ItemColumn* LookupField(long long id) const;
+    C_ItemColumn* LookupField(long long id) override;
     // What the formula engine asks while it computes: the field's value type (empty when missing),
     // whether its formula is ready, and its value, computed first one level deeper.
     int GetVariableType(uint32_t id) override;
@@ -150,8 +158,8 @@ private:
     unsigned m_nFreeHint = 1;
     std::unordered_map<unsigned, C_ItemColumn*> m_fieldTable;
     bool m_bHasFieldTable = false;
+    bool m_bFieldTableStale = false;
     int m_nRecomputing = 0;
-    bool m_bRebuildPending = false;
     C_DocInfo m_docInfo;
     PageList m_pages;
     std::vector<std::unique_ptr<pw::ArchiveObject>> m_discarded;

@@ -24,6 +24,10 @@ void WriteEndMarker(pw::Archive& ar) {
 }
 
 int SkipToEndMarker(pw::Archive& ar) {
+    // Usually the marker is right there.
+    if (ar.skipIf(QByteArrayView(reinterpret_cast<const char*>(OBJECT_END_MARKER.data()),
+                                 OBJECT_END_MARKER.size())))
+        return 1;
     size_t matched = 0;
     try {
         while (matched < OBJECT_END_MARKER.size()) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 C_Page::C_Page() : m_pUndo(std::make_unique<C_URManager>(20)) {}
 
@@ -25,6 +26,7 @@ C_Page::~C_Page() {
     for (auto& item : m_items)
         item.reset();
     m_items.clear();
+    PlacesChanged();
     m_pUndo.reset();
     ClearBackground();
 }
@@ -40,10 +42,31 @@ void C_Page::SetDocument(C_FormDoc* doc) {
 }
 
 int C_Page::FindItem(const C_Item* item) const {
+    // A series of look-ups without a change in between (recording a selection) builds a map of
+    // the places; a hit is checked, anything else falls back to the scan.
+    if (m_bPlacesValid) {
+        auto it = m_places.find(item);
+        if (it != m_places.end() && size_t(it->second) < m_items.size() &&
+            m_items[size_t(it->second)].get() == item)
+            return it->second;
+    }
     for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].get() == item)
+        if (m_items[i].get() == item) {
+            if (!m_bPlacesValid && ++m_nScans >= 2) {
+                m_places.clear();
+                m_places.reserve(m_items.size());
+                for (size_t k = 0; k < m_items.size(); ++k)
+                    m_places.emplace(m_items[k].get(), int(k));
+                m_bPlacesValid = true;
+            }
             return static_cast<int>(i);
+        }
     return -1;
+}
+
+void C_Page::PlacesChanged() {
+    m_bPlacesValid = false;
+    m_nScans = 0;
 }
 
 DocRect C_Page::GetPageRect() const {
@@ -67,9 +90,8 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
         ++m_nFieldCount;
         const int n = field->GetOrder();
         if (n >= 1 && n <= m_nFieldCount) {
-            for (auto& other : m_items)
-                if (C_ItemColumn* f = other->GetColumn(); f && f->GetOrder() >= n)
-                    f->SetOrder(f->GetOrder() + 1);
+            if (HasOrderFrom(n))
+                ShiftOrders(n, 1, nullptr);
         } else {
             field->SetOrder(m_nFieldCount);
         }
@@ -80,6 +102,7 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
         m_items.insert(m_items.begin() + at, std::move(item));
     else
         m_items.push_back(std::move(item));
+    PlacesChanged();
     RegisterItem(raw);
     if (m_pDocument) {
         C_UpdateHint hint;
@@ -106,7 +129,7 @@ namespace {
 // Objects the reader drops stay alive until the whole file is read: the archive's map still
 // points at them, and a later reference must not reach freed memory.
 void Discard(pw::Archive& ar, std::unique_ptr<pw::ArchiveObject> object) {
-    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()))
+    if (auto* doc = ar.documentAs<C_FormDoc>())
         doc->DiscardAfterRead(std::move(object));
 }
 
@@ -144,7 +167,7 @@ void C_Page::Serialize(pw::Archive& ar) {
     }
 
     const int schema = ar.objectSchema();
-    auto* archiveDoc = dynamic_cast<C_FormDoc*>(ar.document());
+    auto* archiveDoc = ar.documentAs<C_FormDoc>();
     if (schema >= 2) {
         C_FormDoc* doc = ar.readObjectOf<C_FormDoc>();
         m_pDocument = doc ? doc : archiveDoc;
@@ -167,6 +190,7 @@ void C_Page::Serialize(pw::Archive& ar) {
             continue;
         }
         m_items.push_back(std::move(item));
+        PlacesChanged();
         if (schema >= 2) {
             if (field)
                 ++m_nFieldCount;
@@ -182,14 +206,53 @@ void C_Page::Serialize(pw::Archive& ar) {
 
 void C_Page::RegisterItem(C_Item* item) {
     item->SetContext(this);
-    if (C_ItemColumn* field = item->GetColumn())
+    if (C_ItemColumn* field = item->GetColumn()) {
         field->SetObserver(m_pDocument ? m_pDocument->GetDocumentSink() : nullptr);
+        if (field->GetFillOrderIndex() != this) {
+            field->SetFillOrderIndex(this);
+            CountOrder(field->GetOrder(), 1);
+        }
+    }
 }
 
 void C_Page::UnregisterItem(C_Item* item) {
     item->SetContext(nullptr);
-    if (C_ItemColumn* field = item->GetColumn())
+    if (C_ItemColumn* field = item->GetColumn()) {
         field->SetObserver(nullptr);
+        if (field->GetFillOrderIndex() == this) {
+            CountOrder(field->GetOrder(), -1);
+            field->SetFillOrderIndex(nullptr);
+        }
+    }
+}
+
+void C_Page::OnFillOrderChanged(int from, int to) {
+    if (m_bRenumbering)
+        return;
+    CountOrder(from, -1);
+    CountOrder(to, 1);
+}
+
+void C_Page::CountOrder(int order, int delta) {
+    if (delta > 0) {
+        m_orders.insert(std::upper_bound(m_orders.begin(), m_orders.end(), order), order);
+    } else if (auto it = std::lower_bound(m_orders.begin(), m_orders.end(), order);
+               it != m_orders.end() && *it == order) {
+        m_orders.erase(it);
+    }
+}
+
+bool C_Page::OrdersDistinct() const {
+    return std::adjacent_find(m_orders.begin(), m_orders.end()) == m_orders.end();
+}
+
+void C_Page::ShiftOrders(int from, int delta, const C_ItemColumn* except) {
+    for (auto& item : m_items)
+        if (C_ItemColumn* f = item->GetColumn(); f && f != except && f->GetOrder() >= from)
+            f->MoveOrder(delta);
+    // The numbers from there on move alike, so the count stays sorted.
+    for (auto it = std::lower_bound(m_orders.begin(), m_orders.end(), from); it != m_orders.end(); ++it)
+        *it += delta;
 }
 
 std::unique_ptr<C_Item> C_Page::RemoveItem(C_Item* item) {
@@ -203,13 +266,13 @@ std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
     if (C_ItemColumn* field = raw->GetColumn()) {
         --m_nFieldCount;
         const int n = field->GetOrder();
-        for (auto& other : m_items)
-            if (C_ItemColumn* f = other->GetColumn(); f && f != field && f->GetOrder() > n)
-                f->SetOrder(f->GetOrder() - 1);
+        if (HasOrderAbove(n))
+            ShiftOrders(n + 1, -1, field);
     }
     const DocRect bound = raw->BoundRect();
     std::unique_ptr<C_Item> item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    PlacesChanged();
     if (m_pDocument) {
         REMOVED_ITEM_HINT removed{this, &bound, raw};
         C_UpdateHint hint;
@@ -220,6 +283,116 @@ std::unique_ptr<C_Item> C_Page::RemoveItemAt(int index) {
     UnregisterItem(raw);
     OnStructureChanged();
     return item;
+}
+
+std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& indices) {
+    const int count = GetItemCount();
+    std::vector<int> sequence;
+    sequence.reserve(indices.size());
+    std::vector<char> leaving(size_t(count), 0);
+    for (int index : indices)
+        if (index >= 0 && index < count && !leaving[size_t(index)]) {
+            leaving[size_t(index)] = 1;
+            sequence.push_back(index);
+        }
+
+    // The follower of each object is the first object after it that has not left before it.
+    std::vector<int> next(size_t(count) + 1);
+    for (int i = 0; i <= count; ++i)
+        next[size_t(i)] = i;
+    auto present = [&](int i) {
+        int root = i;
+        while (next[size_t(root)] != root)
+            root = next[size_t(root)];
+        while (next[size_t(i)] != root)
+            i = std::exchange(next[size_t(i)], root);
+        return root;
+    };
+    std::vector<RemovedItem> out(sequence.size());
+    for (size_t j = 0; j < sequence.size(); ++j) {
+        const int after = present(sequence[j] + 1);
+        out[j].follower = after < count ? GetItemAt(after) : nullptr;
+        next[size_t(sequence[j])] = sequence[j] + 1;
+    }
+
+    // Fill-order numbers. Removing a field lowers every higher number by one. While the numbers
+    // are distinct their order never changes, so a field that stays is lowered once for every
+    // leaving field with a lower number, and a leaving field once for each of those that leave
+    // before it.
+    std::vector<C_ItemColumn*> gone;
+    for (int index : sequence)
+        if (C_ItemColumn* f = GetItemAt(index)->GetColumn())
+            gone.push_back(f);
+    m_bRenumbering = true;
+    if (!gone.empty() && OrdersDistinct()) {
+        std::vector<int> sorted;
+        for (C_ItemColumn* f : gone)
+            sorted.push_back(f->GetOrder());
+        std::sort(sorted.begin(), sorted.end());
+        // For a leaving field only those before it count: a Fenwick tree over the sorted numbers.
+        std::vector<int> tree(sorted.size() + 1, 0);
+        std::vector<int> lowered(gone.size());
+        for (size_t j = 0; j < gone.size(); ++j) {
+            const size_t rank =
+                size_t(std::lower_bound(sorted.begin(), sorted.end(), gone[j]->GetOrder()) - sorted.begin());
+            int below = 0;
+            for (size_t k = rank; k > 0; k -= k & (~k + 1))
+                below += tree[k];
+            lowered[j] = below;
+            for (size_t k = rank + 1; k < tree.size(); k += k & (~k + 1))
+                ++tree[k];
+        }
+        for (int i = 0; i < count; ++i)
+            if (C_ItemColumn* f = GetItemAt(i)->GetColumn(); f && !leaving[size_t(i)])
+                f->SetOrder(
+                    f->GetOrder() -
+                    int(std::lower_bound(sorted.begin(), sorted.end(), f->GetOrder()) - sorted.begin()));
+        for (size_t j = 0; j < gone.size(); ++j)
+            gone[j]->SetOrder(gone[j]->GetOrder() - lowered[j]);
+    } else {
+        // Equal numbers may become equal to others on the way: lower them step by step.
+        std::vector<char> left(size_t(count), 0);
+        for (int index : sequence) {
+            left[size_t(index)] = 1;
+            C_ItemColumn* field = GetItemAt(index)->GetColumn();
+            if (!field)
+                continue;
+            const int n = field->GetOrder();
+            for (int i = 0; i < count; ++i)
+                if (C_ItemColumn* f = GetItemAt(i)->GetColumn(); f && !left[size_t(i)] && f->GetOrder() > n)
+                    f->SetOrder(f->GetOrder() - 1);
+        }
+    }
+    m_bRenumbering = false;
+    m_nFieldCount -= int(gone.size());
+
+    for (size_t j = 0; j < sequence.size(); ++j)
+        out[j].item = std::move(m_items[size_t(sequence[j])]);
+    std::erase_if(m_items, [](const std::unique_ptr<C_Item>& item) { return !item; });
+    PlacesChanged();
+    // The leaving fields are counted out here, all at once.
+    for (C_ItemColumn* f : gone)
+        if (f->GetFillOrderIndex() == this)
+            f->SetFillOrderIndex(nullptr);
+    m_orders.clear();
+    for (const auto& item : m_items)
+        if (C_ItemColumn* f = item->GetColumn(); f && f->GetFillOrderIndex() == this)
+            m_orders.push_back(f->GetOrder());
+    std::sort(m_orders.begin(), m_orders.end());
+    for (RemovedItem& removed : out) {
+        C_Item* raw = removed.item.get();
+        if (m_pDocument) {
+            const DocRect bound = raw->BoundRect();
+            REMOVED_ITEM_HINT hintObject{this, &bound, raw};
+            C_UpdateHint hint;
+            hint.removed = &hintObject;
+            m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_REMOVED, hint);
+        }
+        SetModified();
+        UnregisterItem(raw);
+        OnStructureChanged();
+    }
+    return out;
 }
 
 void C_Page::OnItemChanged(C_Item* item) {
@@ -238,6 +411,7 @@ void C_Page::SwapItems(int a, int b) {
     if (a < 0 || b < 0 || a >= GetItemCount() || b >= GetItemCount())
         return;
     std::swap(m_items[static_cast<size_t>(a)], m_items[static_cast<size_t>(b)]);
+    PlacesChanged();
 }
 
 void C_Page::MoveItemAfter(int index, int where) {
@@ -246,7 +420,9 @@ void C_Page::MoveItemAfter(int index, int where) {
     C_Item* anchor = GetItemAt(where);
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    PlacesChanged();
     m_items.insert(m_items.begin() + FindItem(anchor) + 1, std::move(item));
+    PlacesChanged();
 }
 
 void C_Page::MoveItemBefore(int index, int where) {
@@ -255,7 +431,9 @@ void C_Page::MoveItemBefore(int index, int where) {
     C_Item* anchor = GetItemAt(where);
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    PlacesChanged();
     m_items.insert(m_items.begin() + FindItem(anchor), std::move(item));
+    PlacesChanged();
 }
 
 void C_Page::SaveOrder(C_ItemOrder* snapshot) const {
@@ -283,6 +461,7 @@ void C_Page::RestoreOrder(const C_ItemOrder& snapshot) {
         if (rest)
             ordered.push_back(std::move(rest));
     m_items = std::move(ordered);
+    PlacesChanged();
     if (m_pDocument) {
         C_UpdateHint hint;
         hint.page = this;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/fields/ItemColumn.h"
 #include "app/model/objects/Geometry.h"
 #include "app/model/objects/Item.h"
 #include "app/model/objects/ItemContext.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace pw {
@@ -34,9 +36,14 @@ struct REMOVED_ITEM_HINT {
 // One sheet of a form: its objects in drawing order (first drawn first), the background colour and
 // its own undo history. Adding and removing objects keeps the fill-order numbers of its fields
 // closed up; its fields take their ids from the document the page belongs to.
-class C_Page : public C_ItemContext, public pw::ArchiveObject {
+class C_Page : public C_ItemContext, public pw::ArchiveObject, private C_FillOrderIndex {
 public:
     using ItemList = std::vector<std::unique_ptr<C_Item>>;
+    // An object taken off the page with the object that followed it in the drawing order then.
+    struct RemovedItem {
+        std::unique_ptr<C_Item> item;
+        C_Item* follower = nullptr;
+    };
 
     C_Page();
     explicit C_Page(C_FormDoc* doc);
@@ -70,6 +77,10 @@ public:
     // Takes the object off the page and hands it to the caller; nullptr when it is not on the page.
     std::unique_ptr<C_Item> RemoveItem(C_Item* item);
     std::unique_ptr<C_Item> RemoveItemAt(int index);
+    // Takes the objects at these places in the drawing order off the page, in the order given: the
+    // outcome of RemoveItemAt of each in turn (hints, fill-order numbers, followers) in one pass.
+    // Places out of range or given twice are skipped.
+    std::vector<RemovedItem> RemoveItemsAt(const std::vector<int>& indices);
     // Views redraw the object and the form is marked modified.
     void OnItemChanged(C_Item* item) override;
     DocRect GetPageRect() const override;
@@ -110,11 +121,28 @@ public:
 private:
     void SetModified();
     void RefreshBackground();
+    void PlacesChanged();
+    void OnFillOrderChanged(int from, int to) override;
+    void CountOrder(int order, int delta);
+    // Some field on the page has a fill-order number of at least (above) n.
+    bool HasOrderFrom(int n) const { return !m_orders.empty() && m_orders.back() >= n; }
+    bool HasOrderAbove(int n) const { return !m_orders.empty() && m_orders.back() > n; }
+    bool OrdersDistinct() const;
+    // Adds delta to every number of at least from, on the fields and in the count.
+    void ShiftOrders(int from, int delta, const C_ItemColumn* except);
 
     C_FormDoc* m_pDocument = nullptr;
     // The page rectangle a page out of any form keeps (the last one its form had).
     DocRect m_rcDetached{0, 0, 1200, 1400};
     int m_nFieldCount = 0;
+    // The fill-order numbers of the registered fields, sorted; the page's own renumbering keeps
+    // it up to date in bulk (m_bRenumbering), other changes one by one.
+    std::vector<int> m_orders;
+    bool m_bRenumbering = false;
+    // Places in the drawing order, valid until the list changes (see FindItem).
+    mutable std::unordered_map<const C_Item*, int> m_places;
+    mutable bool m_bPlacesValid = false;
+    mutable int m_nScans = 0;
     COLORREF m_crBackground = 0xFFFFFF;
     ItemList m_items;
     std::unique_ptr<C_URManager> m_pUndo;

@@ -113,7 +113,7 @@ public:
     // The background brush's colour as the drawing layer takes it.
     COLORREF GetBackgroundColor() const { return pw::fromQColor(m_brBackground.color()); }
     // The field's area in the window's own coordinates (document units).
-    DocRect GetLocalRect() const { return m_rcField.Offset(-m_rcField.TopLeft()); }
+    DocRect GetLocalRect() const { return {0, 0, m_rcField.Width(), m_rcField.Height()}; }
     const DocRect& GetFieldRect() const { return m_rcField; }
     unsigned GetFlags() const { return m_dwFlags; }
     EditorWindow* GetWindow() const { return m_window.get(); }

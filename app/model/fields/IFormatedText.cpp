@@ -195,8 +195,8 @@ void C_IFormatedText::SetContext(C_ItemContext* context) {
     C_ITextColumn::SetContext(context);
 }
 
-void C_IFormatedText::Compute(C_ComputeFormula* table, long level) {
-    C_ITextColumn::Compute(table, level);
+void C_IFormatedText::AfterCompute(bool marked) {
+    C_ITextColumn::AfterCompute(marked);
     ReleaseDrawingEditor();
 }
 

@@ -45,7 +45,6 @@ public:
     void SetContext(C_ItemContext* context) override;
     void SetTextParams(const FONT_PARAMS& params) override;
     void SetText(const QString& text) override;
-    void Compute(C_ComputeFormula* table, long level) override;
 
     std::unique_ptr<C_FillHelperControl> CreateEditor(pw::Dc* dc, const DocRect* rect) override;
     void InitEditor() override;
@@ -62,6 +61,9 @@ public:
     QByteArray SeparatorBytes() const;
     QString MaskLiterals() const;
     C_FormatedEdit* GetDrawingEditor() const;
+
+protected:
+    void AfterCompute(bool marked) override;
 
 private:
     void RefreshEditorMasks();

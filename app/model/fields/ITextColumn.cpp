@@ -167,12 +167,9 @@ bool C_ITextColumn::EndEdit() {
     return C_IColumnWHelper::EndEdit();
 }
 
-void C_ITextColumn::Compute(C_ComputeFormula* table, long level) {
-    if (!HasFormula() || !NeedsRecompute()) {
-        C_ItemColumn::Compute(table, level);
+void C_ITextColumn::AfterCompute(bool marked) {
+    if (!marked)
         return;
-    }
-    C_ItemColumn::Compute(table, level);
     GetDisplayText(&m_strText);
     if (m_pEditor)
         m_pEditor->SetText(m_strText);

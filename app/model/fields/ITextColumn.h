@@ -26,7 +26,6 @@ public:
     void ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) override;
 
     bool EndEdit() override;
-    void Compute(C_ComputeFormula* table, long level) override;
     void GetValue(_1stck* out) const override;
     // Removing the formula empties the text (the value changed).
     int SetFormula(const QString& text) override;
@@ -46,6 +45,9 @@ public:
     static QString FormatValue(const _1stck& value);
 
 protected:
+    // A computed formula's result (or its error) becomes the text shown.
+    void AfterCompute(bool marked) override;
+
     FONT_PARAMS m_fpText;
     QString m_strText;
 };

@@ -16,12 +16,17 @@ C_ItemColumn& C_ItemColumn::operator=(const C_ItemColumn& other) {
     if (this != &other) {
         // The target keeps its place in a form: its observer stays and its id is settled again.
         C_DocumentSink* observer = m_pObserver;
+        C_FillOrderIndex* index = m_pOrderIndex;
+        const int order = m_nOrder;
         Detach();
         CopyFrom(other);
         if (observer) {
             m_pObserver = observer;
             RegisterFieldId();
         }
+        m_pOrderIndex = index;
+        if (m_pOrderIndex && m_nOrder != order)
+            m_pOrderIndex->OnFillOrderChanged(order, m_nOrder);
     }
     return *this;
 }
@@ -39,6 +44,7 @@ void C_ItemColumn::CopyFrom(const C_ItemColumn& other) {
     // Dependents describe the form at its last rebuild and are never copied into a clone.
     m_dependents.clear();
     m_pObserver = nullptr;
+    m_pOrderIndex = nullptr;
     m_pFormula.reset();
     m_strFormula.clear();
     m_nParseError = 0;
@@ -56,6 +62,13 @@ void C_ItemColumn::Detach() {
         m_pObserver->ReleaseFieldId(m_nFieldId);
     m_pObserver = nullptr;
     m_pFormula.reset();
+}
+
+void C_ItemColumn::SetOrder(int order) {
+    const int from = m_nOrder;
+    m_nOrder = order;
+    if (m_pOrderIndex && from != order)
+        m_pOrderIndex->OnFillOrderChanged(from, order);
 }
 
 int C_ItemColumn::SetFormula(const QString& text) {
@@ -93,19 +106,70 @@ void C_ItemColumn::RegisterFieldId() {
         m_nFieldId = m_pObserver->AllocateFieldId();
 }
 
-void C_ItemColumn::Compute(C_ComputeFormula* table, long level) {
-    if (!m_pFormula || !m_bNeedsRecompute || m_bComputing) {
+bool C_FieldTable::ComputeFirst(uint32_t id) {
+    const C_ItemColumn* field = LookupField(id);
+    return field && field->WaitsForCompute();
+}
+
+std::vector<C_ItemColumn*>& C_ItemColumn::GetDependents() {
+    if (m_pObserver)
+        m_pObserver->UpdateFieldTable();
+    return m_dependents;
+}
+
+const std::vector<C_ItemColumn*>& C_ItemColumn::GetDependents() const {
+    if (m_pObserver)
+        m_pObserver->UpdateFieldTable();
+    return m_dependents;
+}
+
+void C_ItemColumn::Compute(C_FieldTable* table, long level) {
+    // An out-of-date table marks every field for recomputation when it is rebuilt.
+    if (table)
+        table->UpdateFieldTable();
+    if (!WaitsForCompute()) {
+        const bool marked = m_pFormula && m_bNeedsRecompute;
         m_bNeedsRecompute = false;
+        AfterCompute(marked);
         return;
     }
+    // The fields whose computation is under way, each waiting for the one above it. The formula
+    // on top is evaluated again from the start once the field it waited for is computed: it then
+    // reads that field's new value and goes on to the next field it has to wait for, so the
+    // fields are computed and report in the order a computation nested in the reading would have.
+    struct Pending {
+        C_ItemColumn* field;
+        long level;
+    };
+    std::vector<Pending> stack{{this, level}};
     m_bComputing = true;
-    m_pFormula->SetObjectTable(table);
-    m_pFormula->Compute(level);
-    m_pFormula->SetObjectTable(nullptr);
+    while (!stack.empty()) {
+        const Pending top = stack.back();
+        if (CKV_Formula* formula = top.field->m_pFormula.get()) {
+            formula->SetObjectTable(table);
+            const int rc = formula->Compute(top.level);
+            formula->SetObjectTable(nullptr);
+            if (rc == CKV_Formula::kDeferred) {
+                // ComputeFirst answered from the same table, so the field is there and waits.
+                C_ItemColumn* first = table ? table->LookupField(formula->GetDeferredField()) : nullptr;
+                if (first && first->WaitsForCompute()) {
+                    first->m_bComputing = true;
+                    stack.push_back({first, top.level + 1});
+                    continue;
+                }
+            }
+        }
+        stack.pop_back();
+        top.field->FinishCompute();
+    }
+}
+
+void C_ItemColumn::FinishCompute() {
     if (m_pObserver)
         m_pObserver->OnFieldChanged(this);
     m_bComputing = false;
     m_bNeedsRecompute = false;
+    AfterCompute(true);
 }
 
 C_Item* C_ItemColumn::GetItem() {
@@ -131,7 +195,7 @@ void C_ItemColumn::Serialize(pw::Archive& ar) {
         // The field class's own SetFormula: a text field must not empty a text it has just read.
         SetFormula(formula);
         if (version == 2)
-            m_nOrder = ar.readLong();
+            SetOrder(ar.readLong());
     }
 }
 

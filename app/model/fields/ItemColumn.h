@@ -12,8 +12,32 @@
 
 class C_DocumentSink;
 class C_Item;
+class C_ItemColumn;
 class C_ObjSettPageList;
 class FILL_SERVICES;
+
+// The formula table fields compute against: it answers the engine's questions and names the field
+// behind an id. A field a formula reads that still waits for its own computation is computed first
+// by the computation that reads it, one field after another, so that a chain of formulas needs no
+// call depth of its length.
+class C_FieldTable : public C_ComputeFormula {
+public:
+    // The field with that id, or nullptr.
+    virtual C_ItemColumn* LookupField(long long id) = 0;
+    // Called before a computation starts, so that the table describes the fields as they are.
+    virtual void UpdateFieldTable() {}
+    bool ComputeFirst(uint32_t id) final;
+};
+
+// Told of every change of a field's fill-order number while the field lies on a page: the page
+// counts its fields by number, so that closing up the numbers visits only the fields it changes.
+class C_FillOrderIndex {
+public:
+    virtual void OnFillOrderChanged(int from, int to) = 0;
+
+protected:
+    ~C_FillOrderIndex() = default;
+};
 
 // The field interface of every fill field: id, fill order, value type, the optional formula and
 // the recomputation state the document drives, and the hand-over of the id between forms. The
@@ -31,7 +55,13 @@ public:
     virtual ~C_ItemColumn();
 
     int GetOrder() const { return m_nOrder; }
-    void SetOrder(int order) { m_nOrder = order; }
+    void SetOrder(int order);
+    // The page the field lies on sets itself here, and nullptr when the field leaves it; a copy
+    // has none.
+    void SetFillOrderIndex(C_FillOrderIndex* index) { m_pOrderIndex = index; }
+    C_FillOrderIndex* GetFillOrderIndex() const { return m_pOrderIndex; }
+    // The page's own renumbering, which counts the numbers itself: not told back.
+    void MoveOrder(int delta) { m_nOrder += delta; }
     // Orders a file may carry: -1 (none) to 65535.
     bool IsOrderValid() const { return m_nOrder >= -1 && m_nOrder <= 65535; }
     unsigned GetFieldId() const { return m_nFieldId; }
@@ -89,30 +119,39 @@ public:
     C_DocumentSink* GetObserver() const { return m_pObserver; }
     void RegisterFieldId();
 
-    // Recomputation state, driven by the document.
-    std::vector<C_ItemColumn*>& GetDependents() { return m_dependents; }
-    const std::vector<C_ItemColumn*>& GetDependents() const { return m_dependents; }
+    // Recomputation state, driven by the document; the form the field lies in brings the list of
+    // dependents up to date before it is read.
+    std::vector<C_ItemColumn*>& GetDependents();
+    const std::vector<C_ItemColumn*>& GetDependents() const;
     void SetNeedsRecompute(bool on) { m_bNeedsRecompute = on; }
     bool NeedsRecompute() const { return m_bNeedsRecompute; }
     bool IsComputing() const { return m_bComputing; }
     void SetComputing(bool on) { m_bComputing = on; }
 
     // Computes the formula when the field is marked; a field reached again while it computes keeps
-    // its previous result. table answers the formula's questions about other fields.
-    virtual void Compute(C_ComputeFormula* table, long level);
+    // its previous result. table answers the formula's questions about other fields; the marked
+    // fields the formula reads are computed first, each one level deeper, and report before it.
+    void Compute(C_FieldTable* table, long level);
+    // Compute would evaluate the formula: the field has one, is marked and is not computing.
+    bool WaitsForCompute() const { return m_pFormula && m_bNeedsRecompute && !m_bComputing; }
 
 protected:
+    // Called at the end of every Compute; marked: the field had a formula and was marked (it was
+    // computed, or it was asked for while it computes).
+    virtual void AfterCompute(bool marked) { (void)marked; }
     // Readers of stored records set the id the file carries; the page settles it.
     void SetFieldIdFromFile(unsigned id) { m_nFieldId = id; }
 
 private:
     void CopyFrom(const C_ItemColumn& other);
     void Detach();
+    void FinishCompute();
 
     bool m_bLocked = false;
     std::unique_ptr<CKV_Formula> m_pFormula;
     std::vector<C_ItemColumn*> m_dependents;
     C_DocumentSink* m_pObserver = nullptr;
+    C_FillOrderIndex* m_pOrderIndex = nullptr;
     QString m_strFormula;
     unsigned m_nValueType = VT_STRING;
     unsigned m_nFieldId = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 // Colour values everywhere in the model: 32-bit, red in the lowest byte.
 using COLORREF = std::uint32_t;
@@ -54,6 +55,22 @@ struct DocRect {
     DocRect Offset(QPoint d) const { return {SatAdd(TopLeft(), d), SatAdd(BottomRight(), d)}; }
     bool operator==(const DocRect&) const = default;
 
-    // The drawing layer's rectangle of the same edges.
-    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
+    // The drawing layer's rectangle of the same edges. QRect keeps the last unit (left + width - 1)
+    // and the drawing layer computes the right edge as left + width, so both must exist as ints:
+    // edges at the very ends of the range are pulled in by a unit, and a span wider than an int
+    // holds is cut at the right or bottom.
+    QRect ToQRect() const {
+        const auto [l, r] = QRectEdges(left, right);
+        const auto [t, b] = QRectEdges(top, bottom);
+        return QRect(l, t, r - l, b - t);
+    }
+
+private:
+    static std::pair<int, int> QRectEdges(int from, int to) {
+        constexpr long long lo = std::numeric_limits<int>::min() + 1LL;
+        constexpr long long span = std::numeric_limits<int>::max();
+        const long long a = std::max<long long>(from, lo);
+        const long long b = std::clamp<long long>(std::max<long long>(to, lo), a - span, a + span);
+        return {int(a), int(b)};
+    }
 };

@@ -8,6 +8,7 @@
 #include "app/model/undo/Backup.h"
 #include "app/model/undo/ItemBackup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 C_Item& C_Item::operator=(const C_Item& other) {
@@ -44,10 +45,6 @@ bool C_Item::HitTest(QPoint point) const {
 bool C_Item::IsBigEnough() const {
     return std::llabs(static_cast<long long>(m_p1.x()) - m_p2.x()) >= 10 ||
            std::llabs(static_cast<long long>(m_p1.y()) - m_p2.y()) >= 10;
-}
-
-C_ItemColumn* C_Item::GetColumn() {
-    return dynamic_cast<C_ItemColumn*>(this);
 }
 
 void C_Item::Resize(int cx, int cy) {
@@ -95,12 +92,50 @@ void C_Item::SetPoints(QPoint a, QPoint b) {
     m_p2 = ClampToPage(b);
 }
 
+namespace {
+
+// One axis of an object moved into lo..hi: its extent kept, or cut to the page's when larger; the
+// corner that was the smaller stays the smaller.
+void SlideAxis(int* a, int* b, int lo, int hi) {
+    const long long extent =
+        std::min(std::llabs(static_cast<long long>(*a) - *b), static_cast<long long>(hi) - lo);
+    const long long from = std::clamp<long long>(std::min(*a, *b), lo, hi - extent);
+    const int low = Sat(from), high = Sat(from + extent);
+    if (*a <= *b) {
+        *a = low;
+        *b = high;
+    } else {
+        *a = high;
+        *b = low;
+    }
+}
+
+} // namespace
+
 void C_Item::SetContext(C_ItemContext* context) {
     m_pContext = context;
-    if (m_pContext) {
-        m_p1 = ClampToPage(m_p1);
-        m_p2 = ClampToPage(m_p2);
+    if (!m_pContext)
+        return;
+    const QPoint a = m_p1, b = m_p2;
+    m_p1 = ClampToPage(a);
+    m_p2 = ClampToPage(b);
+    if ((m_p1 == a && m_p2 == b) || IsValid())
+        return;
+    // Clamped flat onto an edge, an object that was valid would be dropped the next time the form
+    // is read: it slides into the page whole instead.
+    m_p1 = a;
+    m_p2 = b;
+    if (!IsValid()) {
+        m_p1 = ClampToPage(a);
+        m_p2 = ClampToPage(b);
+        return;
     }
+    const DocRect page = m_pContext->GetPageRect().Normalized();
+    int x1 = a.x(), x2 = b.x(), y1 = a.y(), y2 = b.y();
+    SlideAxis(&x1, &x2, page.left, page.right);
+    SlideAxis(&y1, &y2, page.top, page.bottom);
+    m_p1 = {x1, y1};
+    m_p2 = {x2, y2};
 }
 
 void C_Item::AddSettingsPages(C_ObjSettPageList& list) {
@@ -190,7 +225,7 @@ void C_Item::DoResize(int cx, int cy) {
 }
 
 std::uint32_t C_Item::ReadVersion(pw::Archive& ar) {
-    if (auto* doc = dynamic_cast<C_FormDoc*>(ar.document()); doc && doc->GetFileVersion() < 3)
+    if (auto* doc = ar.documentAs<C_FormDoc>(); doc && doc->GetFileVersion() < 3)
         return 0;
     return ar.readDword();
 }

@@ -88,7 +88,8 @@ public:
     virtual bool HitTest(QPoint point) const;
     // A new object is kept only when its corners lie 10 units (1 mm) apart in x or y.
     virtual bool IsBigEnough() const;
-    virtual C_ItemColumn* GetColumn();
+    // The object as a field: a class that is a field answers itself; any other object is none.
+    virtual C_ItemColumn* GetColumn() { return nullptr; }
     virtual void SaveAsDefault() {}
     virtual bool CanResize() const { return true; }
     virtual void Resize(int cx, int cy);

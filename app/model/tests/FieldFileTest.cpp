@@ -1,7 +1,12 @@
 #include "FieldTestSupport.h"
 
+#include "app/model/objects/ItemBox.h"
+
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <limits>
 #include <random>
 
 namespace {
@@ -298,6 +303,141 @@ TEST_F(FieldFile, MutatedFilesOpenOrFailCleanly) {
             }
             (void)WriteForm(back);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The paper size follows the description record: version, description version, three empty
+// texts and the marker.
+constexpr int kPaperSizeOffset = 4 + 4 + 3 + 8;
+
+QByteArray WithPaperSize(QByteArray bytes, qint32 width, qint32 height) {
+    RecordBytes size;
+    size.dword(quint32(width)).dword(quint32(height));
+    return bytes.replace(kPaperSizeOffset, 8, size.b);
+}
+
+void DrawEveryObject(C_FormDoc& doc) {
+    QImage image(200, 280, QImage::Format_RGB32);
+    pw::Dc dc(&image);
+    dc.setPageMapping(100, {0, 0});
+    for (int p = 0; p < doc.GetPageCount(); ++p) {
+        for (const auto& item : doc.GetPageAt(p)->GetItemList()) {
+            item->Draw(&dc);
+            item->DrawValue(&dc);
+        }
+    }
+}
+
+// Paper from 1 mm to 10 m a side opens; any other size is a damaged file. A page of absurd size
+// would clamp objects to the far ends of the integer range, where drawing overflows (the
+// sanitizer build shows it).
+TEST_F(FieldFile, PaperSizesOutsideOneMillimetreToTenMetresAreRefused) {
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    struct Case {
+        qint32 width, height;
+        bool opens;
+    };
+    const Case cases[] = {
+        {2100, 2970, true},         {10, 10, true},   {100000, 100000, true}, {-2000000000, 2970, false},
+        {2100, -2000000000, false}, {9, 2970, false}, {2100, 0, false},       {100001, 2970, false},
+        {2100, hi, false},          {lo, lo, false},
+    };
+    C_FormDoc doc;
+    BuildEveryKind(doc);
+    const QByteArray good = WriteForm(doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const QByteArray bytes = WithPaperSize(good, c.width, c.height);
+        C_FormDoc back;
+        QByteArray copy = bytes;
+        QBuffer buf(&copy);
+        buf.open(QIODevice::ReadOnly);
+        pw::ArchiveException::Cause cause = pw::ArchiveException::Cause::None;
+        const bool opened = back.ReadFrom(&buf, &cause);
+        DrawEveryObject(back);
+        EXPECT_EQ(opened, c.opens);
+        if (opened) {
+            EXPECT_EQ(back.GetPageRect(), DocRect(0, 0, c.width, c.height));
+            EXPECT_EQ(back.GetPageAt(0)->GetItemCount(), 5);
+        } else {
+            EXPECT_EQ(cause, pw::ArchiveException::Cause::Generic);
+            EXPECT_EQ(back.GetPageCount(), 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rectangles anywhere in the integer range (an object off any page keeps the corners it was given)
+// convert to the drawing layer's rectangles whose edges and sizes can be computed.
+TEST(DocRectConversion, EveryRectangleConvertsWithoutOverflow) {
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const DocRect extremes[] = {{lo, lo, hi, hi}, {hi, hi, lo, lo},     {lo, lo, lo, lo},
+                                {hi, hi, hi, hi}, {lo, 0, lo + 1, 100}, {0, lo, 100, hi}};
+    for (const DocRect& r : extremes) {
+        const QRect q = r.ToQRect();
+        EXPECT_EQ(pw::rectRight(q) - q.x(), q.width());
+        EXPECT_EQ(q.right() - q.left() + 1, q.width());
+        EXPECT_EQ(q.bottom() - q.top() + 1, q.height());
+        EXPECT_EQ(pw::normalizedRect(q).width(), std::abs(q.width()));
+    }
+    EXPECT_EQ(DocRect(-5, 7, 20, 30).ToQRect(), QRect(-5, 7, 25, 23));
+    EXPECT_EQ(DocRect(20, 30, -5, 7).ToQRect(), QRect(20, 30, -25, -23));
+    EXPECT_EQ(DocRect(lo, 0, hi, 10).ToQRect(), QRect(lo + 1, 0, hi, 10));
+}
+
+} // namespace
+
+namespace {
+
+// A form saved on large paper and opened on a 1000 x 1000 page (its paper size changed in the
+// file): each object lies beyond the edge. A text field clamped flat onto the edge would no longer
+// be valid and would vanish at the next open, so it slides into the page keeping its size (or
+// fits the page when it is larger); whatever clamping leaves valid is clamped as always.
+TEST_F(FieldFile, ObjectsBeyondThePageEdgeAreKeptThroughSaveAndOpen) {
+    struct Case {
+        const char* what;
+        bool field;
+        QPoint p1, p2;       // as stored
+        QPoint want1, want2; // once the page has taken it
+    };
+    const Case cases[] = {
+        {"field beyond the right edge", true, {1500, 500}, {1900, 420}, {600, 500}, {1000, 420}},
+        {"field left of and below the page", true, {-700, 1600}, {-300, 1520}, {0, 1000}, {400, 920}},
+        {"field wider than the page beyond it", true, {3500, 500}, {2000, 420}, {1000, 500}, {0, 420}},
+        {"field beyond one edge, across another", true, {1500, 1100}, {1900, 900}, {600, 1000}, {1000, 800}},
+        {"field partly beyond the edge", true, {800, 500}, {1300, 420}, {800, 500}, {1000, 420}},
+        {"box beyond the edge", false, {1500, 500}, {1900, 420}, {1000, 500}, {1000, 420}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        C_FormDoc doc;
+        doc.SetPageSizeRaw(5000, 5000);
+        C_Page* page = doc.AppendPage();
+        if (c.field)
+            ASSERT_TRUE(AddTo<C_ISingleText>(page, c.p1, c.p2));
+        else
+            ASSERT_TRUE(AddTo<C_ItemBox>(page, c.p1, c.p2));
+        const QByteArray stored = WithPaperSize(WriteForm(doc), 1000, 1000);
+
+        C_FormDoc opened;
+        ASSERT_TRUE(ReadForm(opened, stored));
+        ASSERT_EQ(opened.GetPageAt(0)->GetItemCount(), 1);
+        const C_Item* item = opened.GetPageAt(0)->GetItemAt(0);
+        EXPECT_EQ(item->GetP1(), c.want1);
+        EXPECT_EQ(item->GetP2(), c.want2);
+
+        C_FormDoc again;
+        ASSERT_TRUE(ReadForm(again, WriteForm(opened)));
+        ASSERT_EQ(again.GetPageAt(0)->GetItemCount(), 1);
+        EXPECT_EQ(again.GetPageAt(0)->GetItemAt(0)->GetP1(), c.want1);
+        EXPECT_EQ(again.GetPageAt(0)->GetItemAt(0)->GetP2(), c.want2);
     }
 }
 

@@ -274,6 +274,27 @@ TEST(FormDoc, UndoDepthFollowsTheSettings) {
 
 namespace {
 
+// Changes are gathered and the table is rebuilt when it is read next, marking every field as a
+// rebuild does.
+TEST_F(Chain, ChangesReachTheTableBeforeItIsRead) {
+    doc.RecomputeAll();
+    ASSERT_EQ(f3->SetFormula("#9*2"), 0);
+    auto* f9 = static_cast<TestField*>(doc.GetFirstPage()->AddItem(MakeField(-1, 9)));
+    f9->SetInt(21);
+    EXPECT_EQ(doc.LookupField(9), f9);
+    EXPECT_EQ(f9->GetDependents(), (std::vector<C_ItemColumn*>{f3}));
+    EXPECT_TRUE(f2->GetDependents().empty());
+
+    view.entries.clear();
+    f3->Compute(&doc, 1);
+    f2->Compute(&doc, 1); // marked by the rebuild although its formula did not change
+    ASSERT_EQ(view.entries.size(), 2u);
+    EXPECT_EQ(view.entries[0].item, f3);
+    EXPECT_EQ(view.entries[1].item, f2);
+    EXPECT_EQ(Value(f3), 42);
+    EXPECT_EQ(Value(f2), 6);
+}
+
 TEST_F(Chain, ANewFormulaReachesTheTable) {
     doc.RecomputeAll();
     ASSERT_EQ(f3->SetFormula("#1*2"), 0); // field 3 now depends on field 1 directly
@@ -282,6 +303,170 @@ TEST_F(Chain, ANewFormulaReachesTheTable) {
     f1->SetInt(4);
     doc.GetDocumentSink()->OnFieldValueChanged(f1);
     EXPECT_EQ(Value(f3), 8);
+}
+
+} // namespace
+
+namespace {
+
+// Small forms of formulas, computed whole and after field 1 changed: which fields report (in
+// order) and what each holds afterwards. A field is written as id=formula or id=number; the
+// recorded text is "id:value" per field, a formula field that failed showing its error code.
+struct RecomputeCase {
+    const char* name;
+    std::vector<const char*> fields;
+    std::vector<unsigned> reportedAll, reportedChange;
+    const char* valuesAll;
+    const char* valuesChange;
+};
+
+void PrintTo(const RecomputeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Recompute : public ::testing::TestWithParam<RecomputeCase> {
+protected:
+    C_FormDoc doc;
+    RecordingView view;
+    std::vector<TestField*> fields;
+
+    void Build(const RecomputeCase& c) {
+        C_Page* page = doc.AppendPage();
+        for (const char* spec : c.fields) {
+            const QString text = QString::fromLatin1(spec);
+            const qsizetype eq = text.indexOf('=');
+            auto* f = static_cast<TestField*>(page->AddItem(MakeField(-1, text.left(eq).toUInt())));
+            const QString rhs = text.mid(eq + 1);
+            bool number = false;
+            const long long v = rhs.toLongLong(&number);
+            if (number)
+                f->SetInt(v);
+            else
+                ASSERT_EQ(f->SetFormula(rhs), 0) << spec;
+            fields.push_back(f);
+        }
+        doc.RebuildFieldTable();
+        doc.AddView(&view);
+    }
+    std::vector<unsigned> Reported() {
+        std::vector<unsigned> ids;
+        for (const auto& e : view.entries) {
+            EXPECT_EQ(e.hint, HINT_ITEM_CHANGED);
+            ids.push_back(dynamic_cast<TestField*>(e.item)->GetFieldId());
+        }
+        view.entries.clear();
+        return ids;
+    }
+    std::string Values() const {
+        std::string out;
+        for (const TestField* f : fields) {
+            EXPECT_FALSE(f->IsComputing());
+            _1stck v;
+            f->GetValue(&v);
+            out += (out.empty() ? "" : " ") + std::to_string(f->GetFieldId()) + ":";
+            if (f->HasFormula() && f->GetFormulaObject()->LastError() != 0)
+                out += "e" + std::to_string(f->GetFormulaObject()->LastError());
+            else if (v.type == VT_INT)
+                out += std::to_string(v.integer);
+            else
+                out += "t" + std::to_string(v.type);
+        }
+        return out;
+    }
+};
+
+TEST_P(Recompute, ReportsAndValuesFollowTheFormulas) {
+    const RecomputeCase& c = GetParam();
+    Build(c);
+    doc.RecomputeAll();
+    EXPECT_EQ(Reported(), c.reportedAll);
+    EXPECT_EQ(Values(), c.valuesAll);
+    fields[0]->SetInt(7);
+    doc.GetDocumentSink()->OnFieldValueChanged(fields[0]);
+    EXPECT_EQ(Reported(), c.reportedChange);
+    EXPECT_EQ(Values(), c.valuesChange);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormDoc, Recompute,
+    ::testing::Values(
+        RecomputeCase{"Chain", {"1=5", "2=#1+1", "3=#2+1"}, {2, 3}, {2, 3, 1}, "1:5 2:6 3:7", "1:7 2:8 3:9"},
+        RecomputeCase{"Diamond",
+                      {"1=5", "2=#1*2", "3=#1+1", "4=#2+#3"},
+                      {2, 3, 4},
+                      {2, 3, 4, 1},
+                      "1:5 2:10 3:6 4:16",
+                      "1:7 2:14 3:8 4:22"},
+        // The parenthesis is evaluated first, so field 3 is asked for before field 2.
+        RecomputeCase{"DiamondInnerFirst",
+                      {"1=5", "2=#1*2", "3=#1+1", "4=#2+(#3)"},
+                      {3, 2, 4},
+                      {3, 2, 4, 1},
+                      "1:5 2:10 3:6 4:16",
+                      "1:7 2:14 3:8 4:22"},
+        // 2 -> 4 -> 3 -> 2: the inner request for field 4 answers with the value it had (the type
+        // before any computation, then the integer), read here through TYPE.
+        RecomputeCase{"Cycle",
+                      {"1=5", "2=STRLEN(TYPE(#4))+#1", "3=#2+1", "4=#3+1", "5=#4*10"},
+                      {2, 3, 4, 5},
+                      {2, 3, 4, 5, 1},
+                      "1:5 2:25 3:26 4:27 5:270",
+                      "1:7 2:34 3:35 4:36 5:360"},
+        // The inner request answers with the value before any computation, which cannot be added to.
+        RecomputeCase{"SelfReference",
+                      {"1=5", "2=#2+#1", "3=#2"},
+                      {2, 3},
+                      {2, 3, 1},
+                      "1:5 2:e17 3:t6",
+                      "1:7 2:e17 3:t6"},
+        // Text times a number ends the evaluation before field 2 is asked for.
+        RecomputeCase{"ErrorBeforeTheReference",
+                      {"1=5", "2=#1+1", "3=\"X\"*2+#2", "4=#2"},
+                      {3, 2, 4},
+                      {3, 2, 4, 1},
+                      "1:5 2:6 3:e17 4:6",
+                      "1:7 2:8 3:e17 4:8"},
+        // A field that does not exist is not ready: so is the formula, and what reads it.
+        RecomputeCase{"MissingField",
+                      {"1=5", "2=#9+#1", "3=#2*2"},
+                      {2, 3},
+                      {2, 3, 1},
+                      "1:5 2:e1 3:e17",
+                      "1:7 2:e1 3:e17"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chain of formulas (field k = #(k-1) + 1) far longer than any call stack holds frames for.
+TEST(FormDoc, LongFormulaChainsRecompute) {
+    constexpr unsigned kChain = 10000;
+    C_FormDoc doc;
+    C_Page* page = doc.AppendPage();
+    std::vector<TestField*> chain;
+    for (unsigned id = 1; id <= kChain; ++id) {
+        auto* f = static_cast<TestField*>(page->AddItem(MakeField(-1, id)));
+        if (id == 1)
+            f->SetInt(1);
+        else
+            ASSERT_EQ(f->SetFormula(QStringLiteral("#%1+1").arg(id - 1)), 0);
+        chain.push_back(f);
+    }
+    doc.RebuildFieldTable();
+    RecordingView view;
+    doc.AddView(&view);
+    doc.RecomputeAll();
+    ASSERT_EQ(view.entries.size(), size_t(kChain - 1));
+    for (unsigned k = 1; k < kChain; ++k)
+        ASSERT_EQ(view.entries[k - 1].item, chain[k]) << k;
+    _1stck v;
+    chain.back()->GetValue(&v);
+    EXPECT_EQ(v.integer, kChain);
+
+    view.entries.clear();
+    chain.front()->SetInt(100);
+    doc.GetDocumentSink()->OnFieldValueChanged(chain.front());
+    ASSERT_EQ(view.entries.size(), size_t(kChain));
+    EXPECT_EQ(view.entries.back().item, chain.front());
+    chain.back()->GetValue(&v);
+    EXPECT_EQ(v.integer, kChain + 99);
 }
 
 } // namespace

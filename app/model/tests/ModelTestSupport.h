@@ -18,6 +18,7 @@ public:
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<TestField>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override { return std::make_unique<Tbackup<TestField>>(this); }
     bool IsValid() const override { return IsOrderValid(); }
+    C_ItemColumn* GetColumn() override { return this; }
     const char* className() const override { return "C_TestField"; }
     // The box levels, then a level of its own (v): id and order.
     void Serialize(pw::Archive& ar) override {

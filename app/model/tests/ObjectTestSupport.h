@@ -84,6 +84,7 @@ inline QByteArray ArchiveBytes(const std::function<void(pw::Archive&)>& write) {
     {
         pw::Archive ar(&buf, pw::Archive::Mode::Store);
         write(ar);
+        ar.flush();
     }
     return buf.data();
 }

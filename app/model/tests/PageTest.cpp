@@ -183,3 +183,130 @@ TEST_F(PageFixture, BackgroundPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// Removing several objects at once must leave the page, the hints, the fill-order numbers and the
+// followers exactly as removing them one after another does. Orders: a field's number (0: a box).
+struct RemoveCase {
+    const char* name;
+    std::vector<int> orders;
+    std::vector<int> removal; // places in the page as built
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RemoveSeveral : public ::testing::TestWithParam<RemoveCase> {
+protected:
+    struct Side {
+        C_FormDoc doc;
+        RecordingView view;
+        C_Page* page = nullptr;
+        std::vector<C_Item*> built;
+        explicit Side(const std::vector<int>& orders) {
+            page = doc.AppendPage();
+            for (int order : orders) {
+                if (order == 0) {
+                    auto box = std::make_unique<C_ItemBox>();
+                    box->SetPoints({100, 200}, {300, 100});
+                    built.push_back(page->AddItem(std::move(box)));
+                } else {
+                    auto* f = static_cast<TestField*>(page->AddItem(MakeField()));
+                    f->SetOrder(order); // equal numbers and -1 as files may carry them
+                    built.push_back(f);
+                }
+            }
+            doc.AddView(&view);
+        }
+        int Place(const C_Item* item) const {
+            for (size_t i = 0; i < built.size(); ++i)
+                if (built[i] == item)
+                    return int(i);
+            return -1;
+        }
+        // The state of the page: the objects by their place as built, with the fields' numbers.
+        std::vector<std::pair<int, int>> State(const std::vector<const C_Item*>& removed) const {
+            std::vector<std::pair<int, int>> s;
+            auto add = [&](const C_Item* item) {
+                const C_ItemColumn* f = const_cast<C_Item*>(item)->GetColumn();
+                s.emplace_back(Place(item), f ? f->GetOrder() : 0);
+            };
+            for (const auto& item : page->GetItemList())
+                add(item.get());
+            s.emplace_back(-1, page->GetFieldCount());
+            for (const C_Item* item : removed)
+                add(item);
+            for (const auto& e : view.entries)
+                s.emplace_back(e.hint, Place(e.removedItem));
+            return s;
+        }
+    };
+};
+
+TEST_P(RemoveSeveral, MatchesRemovingOneByOne) {
+    const RemoveCase& c = GetParam();
+    Side single(c.orders), several(c.orders);
+
+    std::vector<std::unique_ptr<C_Item>> keep;
+    std::vector<const C_Item*> removedSingle;
+    std::vector<int> followersSingle;
+    for (int place : c.removal) {
+        if (place < 0 || place >= int(single.built.size()))
+            continue;
+        const int index = single.page->FindItem(single.built[size_t(place)]);
+        if (index < 0)
+            continue;
+        const int next =
+            index + 1 < single.page->GetItemCount() ? single.Place(single.page->GetItemAt(index + 1)) : -1;
+        keep.push_back(single.page->RemoveItemAt(index));
+        removedSingle.push_back(keep.back().get());
+        followersSingle.push_back(next);
+    }
+
+    std::vector<C_Page::RemovedItem> out = several.page->RemoveItemsAt(c.removal);
+    std::vector<const C_Item*> removedSeveral;
+    std::vector<int> followersSeveral;
+    for (const auto& r : out) {
+        removedSeveral.push_back(r.item.get());
+        followersSeveral.push_back(r.follower ? several.Place(r.follower) : -1);
+    }
+    EXPECT_EQ(followersSeveral, followersSingle);
+    EXPECT_EQ(several.State(removedSeveral), single.State(removedSingle));
+
+    // The pages count their numbers alike afterwards: a field put in at place 1 moves the same ones.
+    single.page->AddItem(MakeField(1));
+    several.page->AddItem(MakeField(1));
+    EXPECT_EQ(several.State({}), single.State({}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, RemoveSeveral,
+                         ::testing::Values(RemoveCase{"Distinct", {1, 0, 2, 3, 0, 4, 5, 6}, {2, 0, 7, 4}},
+                                           RemoveCase{"TopFirst", {1, 2, 3, 4, 5}, {4, 3, 2}},
+                                           RemoveCase{"BottomFirst", {1, 2, 3, 4, 5}, {0, 1, 2}},
+                                           RemoveCase{"Shuffled", {3, 1, 4, 2, 6, 5}, {0, 3, 1, 5}},
+                                           RemoveCase{"EqualNumbers", {2, 2, 1, 3, -1, 3}, {1, 4, 0}},
+                                           RemoveCase{"Unnumbered", {-1, -1, 1, 2}, {0, 2}},
+                                           RemoveCase{"Everything", {2, 1, 0, 3}, {1, 3, 0, 2}},
+                                           RemoveCase{"SkippedPlaces", {1, 2, 3}, {1, 1, 9, -2, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The page keeps count of its fields' numbers also when something else changes them.
+TEST_F(PageFixture, NumbersChangedFromOutsideAreClosedUpToo) {
+    TestField* a = AddField(-1);
+    TestField* b = AddField(-1);
+    a->SetOrder(5);
+    page->RemoveItem(b); // number 2 leaves: 5 moves down
+    EXPECT_EQ(a->GetOrder(), 4);
+
+    TestField* c = AddField(-1); // 2
+    auto backup = a->CreateBackup();
+    a->SetOrder(1);
+    backup->Restore(); // back to 4 by assignment
+    ASSERT_EQ(a->GetOrder(), 4);
+    page->RemoveItem(c);
+    EXPECT_EQ(a->GetOrder(), 3);
+}
+
+} // namespace

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<TestCheck>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override { return std::make_unique<Tbackup<TestCheck>>(this); }
     const char* className() const override { return "C_TestCheck"; }
+    C_ItemColumn* GetColumn() override { return this; }
     void GetValue(_1stck* out) const override {
         out->type = VT_LOGIC;
         out->logic = checked ? 1 : 0;

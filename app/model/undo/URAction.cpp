@@ -5,6 +5,8 @@
 #include "app/model/objects/Item.h"
 #include "app/model/undo/Backup.h"
 
+#include <unordered_map>
+
 std::unique_ptr<C_URAction> C_URObjAdded::Execute() {
     C_Page* page = GetPage();
     auto inverse = std::make_unique<C_URObjRemoved>(page);
@@ -39,14 +41,23 @@ void C_URObjRemoved::RemoveFromPage() {
     // Each object's follower is taken again at the moment it leaves, so that putting the objects
     // back in reverse order rebuilds the drawing order whatever order they were recorded in.
     C_Page* page = GetPage();
+    std::unordered_map<const C_Item*, int> place;
+    for (int i = 0; i < page->GetItemCount(); ++i)
+        place.emplace(page->GetItemAt(i), i);
+    std::vector<int> indices;
+    std::vector<Entry*> leaving;
     for (Entry& e : m_entries) {
-        if (e.owned)
+        auto it = e.owned ? place.end() : place.find(e.item);
+        if (it == place.end())
             continue;
-        const int index = page->FindItem(e.item);
-        if (index < 0)
-            continue;
-        e.follower = index + 1 < page->GetItemCount() ? page->GetItemAt(index + 1) : nullptr;
-        e.owned = page->RemoveItemAt(index);
+        indices.push_back(it->second);
+        leaving.push_back(&e);
+        place.erase(it); // an object recorded twice leaves once
+    }
+    std::vector<C_Page::RemovedItem> removed = page->RemoveItemsAt(indices);
+    for (size_t i = 0; i < removed.size(); ++i) {
+        leaving[i]->follower = removed[i].follower;
+        leaving[i]->owned = std::move(removed[i].item);
     }
     std::erase_if(m_entries, [](const Entry& e) { return !e.owned; });
 }

@@ -1,0 +1,464 @@
+#include "app/shell/application/PWApp.h"
+
+#include "app/shell/application/FormDocTemplate.h"
+#include "app/shell/frame/ChildFrame.h"
+#include "app/shell/frame/MainFrame.h"
+#include "app/shell/frame/PageViewAdapter.h"
+#include "app/shell/frame/StatusText.h"
+
+#include "app/shell/dialogs/AboutDlg.h"
+#include "app/shell/dialogs/FileFormDlg.h"
+#include "app/shell/dialogs/NewDlg.h"
+#include "app/shell/dialogs/SplashWnd.h"
+#include "app/shell/dialogs/TipDlg.h"
+
+#include "app/model/document/FormDoc.h"
+#include "app/model/objects/ItemDefaults.h"
+#include "app/views/page/FormPageView.h"
+
+#include "platform/Registry.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/ResourceLibrary.h"
+#include "platform/ui/Resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kRecentSection = QStringLiteral("Recent File List");
+
+QString folderOf(const QString& path) {
+    QString dir = QFileInfo(path).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace
+
+C_CommandLineInfo C_CommandLineInfo::Parse(const QStringList& arguments) {
+    C_CommandLineInfo info;
+    for (const QString& arg : arguments.mid(1)) {
+        if (arg.startsWith(QLatin1Char('-'))) {
+            const QString name = arg.mid(1);
+            if (name.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0 ||
+                name.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0)
+                info.showSplash = false;
+        } else if (info.fileName.isEmpty()) {
+            info.fileName = arg;
+        }
+    }
+    return info;
+}
+
+C_ShellHooks C_ShellHooks::Defaults() {
+    C_ShellHooks h;
+    h.showLoadFailure = [] { pw::ResourceLibrary::createLoadFailureBox()->exec(); };
+    h.showSplash = [](int milliseconds) -> QWidget* {
+        return C_NewSplashWnd::Create(unsigned(milliseconds));
+    };
+    h.showTipAtStartup = [](QWidget* parent) {
+        if (C_PWApp* app = C_PWApp::GetApp())
+            C_TipDlg::ShowAtStartup(*app->Registry(), parent);
+    };
+    h.runTip = [](QWidget* parent) {
+        if (C_PWApp* app = C_PWApp::GetApp()) {
+            C_TipDlg dlg(*app->Registry(), parent);
+            dlg.DoModal();
+        }
+    };
+    h.runAbout = [](QWidget* parent) {
+        C_AboutDlg dlg(parent);
+        dlg.DoModal();
+    };
+    h.runNewDialog = [](QWidget* parent) {
+        C_NewDlg dlg(parent);
+        if (dlg.DoModal() != QDialog::Accepted)
+            return;
+        C_PWApp* app = C_PWApp::GetApp();
+        // Projects come with the project pane.
+        if (app && app->FormTemplate() && dlg.selectedIndex() == C_NewDlg::NewForm)
+            app->FormTemplate()->NewDocument(dlg.documentName());
+    };
+    h.chooseOpen = &C_FileFormDlg::ChooseOpen;
+    h.chooseSave = [](QWidget* parent, const QString& title, const QString& filter, const QString& path) {
+        C_FileFormDlg dlg(false, QStringLiteral(".pww"), path, filter, parent);
+        dlg.setWindowTitle(title);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+        return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
+    };
+    h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
+    h.screenFonts = [] { return QFontDatabase::families(); };
+    // The page view shows either mode until the modes' own views take its place.
+    h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {
+        C_PWApp* app = C_PWApp::GetApp();
+        C_MainFrame* frame = app ? app->MainFrame() : nullptr;
+        if (!frame)
+            return nullptr;
+        const auto mode =
+            kind == C_ViewKind::Fill ? C_FormPageView::Mode::Fill : C_FormPageView::Mode::Definition;
+        return std::make_unique<C_PageViewAdapter>(
+            std::make_unique<C_FormPageView>(mode, doc, frame, parent));
+    };
+    return h;
+}
+
+C_PWApp::C_PWApp(C_ShellHooks hooks, C_AppEnvironment env)
+    : m_hooks(std::move(hooks)), m_env(std::move(env)) {
+    s_app = this;
+    m_autoSave.setObjectName(QStringLiteral("autoSave"));
+    connect(&m_autoSave, &QTimer::timeout, this, [this] { AutoSaveTimerProc(); });
+    m_router.SetRoute([this] { return Route(); });
+}
+
+C_PWApp::~C_PWApp() {
+    if (!m_exited)
+        ExitInstance();
+    if (m_settings)
+        SaveSettings();
+    if (m_objectDefaults)
+        SaveObjectDefaults();
+    if (m_registry) {
+        StoreItemDefaults(*m_registry);
+        m_registry->sync();
+    }
+    if (m_template)
+        m_template->CloseAll();
+    pw::setMessageBoxOwner(nullptr);
+    delete m_frame.data();
+    m_template.reset();
+    m_registry.reset();
+    // Last: nothing read from the library may outlive it.
+    m_resources.reset();
+    if (s_app == this)
+        s_app = nullptr;
+}
+
+C_MainFrame* C_PWApp::MainFrame() const {
+    return m_frame.data();
+}
+
+C_PWApp* C_PWApp::GetApp() {
+    return s_app;
+}
+
+QString C_PWApp::DataFolder() const {
+    return m_env.dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                      : m_env.dataFolder;
+}
+
+QString C_PWApp::ObjectDefaultsPath() const {
+    return QDir(DataFolder()).filePath(QStringLiteral("objcfg.dat"));
+}
+
+std::vector<C_CommandTarget*> C_PWApp::Route() const {
+    std::vector<C_CommandTarget*> route;
+    C_ChildFrame* child = m_frame ? m_frame->ActiveChild() : nullptr;
+    if (child) {
+        route.push_back(child->View());
+        if (m_template)
+            route.push_back(m_template->DocumentTarget());
+    }
+    if (m_template)
+        route.push_back(m_template.get());
+    if (child)
+        route.push_back(child);
+    if (m_frame)
+        route.push_back(m_frame.data());
+    route.push_back(const_cast<C_PWApp*>(this));
+    return route;
+}
+
+bool C_PWApp::InitInstance(const QStringList& arguments) {
+    m_resources = std::make_unique<pw::ResourceLibrary>(m_env.resourceLibrary);
+    if (!m_env.resourceDirs.isEmpty())
+        m_resources->setSearchDirs(m_env.resourceDirs);
+    if (!m_resources->load() && m_hooks.showLoadFailure)
+        m_hooks.showLoadFailure();
+
+    m_cmdInfo = C_CommandLineInfo::Parse(arguments);
+    QPointer<QWidget> splash;
+    if (m_cmdInfo.showSplash && m_hooks.showSplash)
+        splash = m_hooks.showSplash(3000);
+
+    m_registry = m_env.settingsFolder.isEmpty() ? std::make_unique<pw::Registry>()
+                                                : std::make_unique<pw::Registry>(m_env.settingsFolder);
+    m_recent.clear();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString path = m_registry->profileString(kRecentSection, QStringLiteral("File%1").arg(i));
+        if (!path.isEmpty() && path.size() <= kMaxSettingsText)
+            m_recent << path;
+    }
+    LoadSettings();
+    LoadObjectDefaults();
+    m_fonts = m_hooks.screenFonts ? m_hooks.screenFonts() : QStringList();
+
+    auto* frame = new C_MainFrame(&m_router);
+    if (!frame->LoadFrame()) {
+        delete frame;
+        return false;
+    }
+    m_frame = frame;
+    m_frame->SetFontList(m_fonts);
+    m_frame->SetSettings(m_settings.get());
+    if (QAction* recent = m_frame->Action(pw::cmd::RecentFileFirst))
+        m_recentEmptyText = recent->text();
+    C_FormDocTemplate::Hooks th;
+    th.chooseOpen = [this](const QString& title, const QString& filter, const QString& dir) {
+        return m_hooks.chooseOpen ? m_hooks.chooseOpen(m_frame, title, filter, dir) : QString();
+    };
+    th.chooseSave = [this](const QString& title, const QString& filter, const QString& path) {
+        return m_hooks.chooseSave ? m_hooks.chooseSave(m_frame, title, filter, path) : QString();
+    };
+    th.formsFolder = [this] {
+        return m_settings->FormsPath.isEmpty() ? m_folders.FormsPath : m_settings->FormsPath;
+    };
+    th.fileUsed = [this](const QString& path) { AddToRecentFileList(path); };
+    th.backupFolder = DataFolder();
+    m_template = std::make_unique<C_FormDocTemplate>(m_frame, m_hooks.viewFactory, std::move(th));
+    m_frame->canClose = [this] {
+        if (!m_template->SaveAllModified())
+            return false;
+        m_template->CloseAll();
+        return true;
+    };
+    pw::setMessageBoxOwner(m_frame);
+    // Without a window manager a maximised window keeps its size: take the screen's.
+    if (QScreen* screen = m_frame->screen())
+        m_frame->setGeometry(screen->availableGeometry());
+    m_frame->showMaximized();
+    if (splash)
+        splash->raise();
+
+    // A form or a project by its last three characters, in any case.
+    const QString ending = m_cmdInfo.fileName.right(3).toLower();
+    if (ending == QLatin1String("pww"))
+        OpenFormFile(m_cmdInfo.fileName);
+
+    if (m_cmdInfo.showSplash && m_hooks.showTipAtStartup)
+        m_hooks.showTipAtStartup(m_frame);
+    if (m_settings->AutoSave)
+        StartAutoSave(1);
+    return true;
+}
+
+int C_PWApp::ExitInstance() {
+    m_exited = true;
+    m_autoSave.stop();
+    if (m_registry) {
+        for (int i = 0; i < kRecentFiles; ++i)
+            m_registry->writeProfileString(kRecentSection, QStringLiteral("File%1").arg(i + 1),
+                                           m_recent.value(i));
+        m_registry->sync();
+    }
+    return 0;
+}
+
+int C_PWApp::Run(const QStringList& arguments) {
+    if (!InitInstance(arguments)) {
+        ExitInstance();
+        return 1;
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
+    const int rc = QApplication::exec();
+    ExitInstance();
+    return rc;
+}
+
+void C_PWApp::LoadSettings() {
+    m_settings = std::make_unique<C_SettingsInfo>();
+    const QString home = m_env.homeFolder.isEmpty() ? QDir::homePath() : m_env.homeFolder;
+    QString untitled = pw::Resources::string(pw::str::Untitled);
+    if (untitled.isEmpty())
+        untitled = QStringLiteral("nepojmenované");
+    const QStringList printers = m_hooks.installedPrinters ? m_hooks.installedPrinters() : QStringList();
+    LoadSettingsInfo(*m_registry, *m_settings, m_folders, printers, untitled,
+                     home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/'));
+    C_FormDoc::SetUndoDepth(m_settings->UndoDepth());
+}
+
+void C_PWApp::SaveSettings() {
+    if (m_registry && m_settings)
+        SaveSettingsInfo(*m_registry, *m_settings, m_folders);
+}
+
+void C_PWApp::LoadObjectDefaults() {
+    m_objectDefaults = std::make_unique<C_ObjectDefaults>();
+    m_objectDefaults->Load(ObjectDefaultsPath());
+    LoadItemDefaults(*m_registry);
+}
+
+void C_PWApp::SaveObjectDefaults() {
+    QDir().mkpath(DataFolder());
+    if (!m_objectDefaults->Save(ObjectDefaultsPath()))
+        pw::MessageBoxFromIds(pw::str::Error, pw::str::SettingsUnwritable,
+                              QDir::toNativeSeparators(ObjectDefaultsPath()), pw::mb::IconWarning);
+}
+
+C_FormDoc* C_PWApp::OpenFormFile(const QString& path) {
+    if (path.isEmpty() || !m_template)
+        return nullptr;
+    return m_template->OpenDocumentFile(path);
+}
+
+void C_PWApp::AddToRecentFileList(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_recent.removeAll(absolute);
+    m_recent.prepend(absolute);
+    while (m_recent.size() > kRecentFiles)
+        m_recent.removeLast();
+}
+
+void C_PWApp::UpdateAllDocuments() {
+    if (!m_template)
+        return;
+    for (C_ChildFrame* f : m_template->Frames())
+        f->Document()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+}
+
+void C_PWApp::AutoSaveTimerProc() {
+    if (m_template)
+        m_template->BackupDocuments();
+}
+
+void C_PWApp::StartAutoSave(int minimumMinutes) {
+    m_autoSave.start(m_settings->AutoSavePeriodMinutes(minimumMinutes) * 60 * 1000);
+}
+
+void C_PWApp::DoOptions(int page) {
+    if (!m_hooks.runOptions || !m_hooks.runOptions(m_frame, *m_settings, page))
+        return;
+    SelectCurrentCalibration(*m_settings);
+    SaveSettings();
+    C_FormDoc::SetUndoDepth(m_settings->UndoDepth());
+    UpdateAllDocuments();
+    if (m_template)
+        m_template->BroadcastSettingsChanged(1, 0);
+    AutoSaveTimerProc();
+    m_autoSave.stop();
+    if (m_settings->AutoSave)
+        StartAutoSave(3);
+}
+
+void C_PWApp::OnFileNew() {
+    if (m_hooks.runNewDialog)
+        m_hooks.runNewDialog(m_frame);
+    else if (m_template)
+        m_template->NewDocument();
+}
+
+void C_PWApp::OnOpenFormOrProject() {
+    if (!m_hooks.chooseOpen || !m_template)
+        return;
+    // The form template's filter, then the projects'.
+    const QString filter = pw::Resources::string(pw::str::FormDocument).section(QLatin1Char('\n'), 3, 3) +
+                           QStringLiteral("|*.pww|") + pw::Resources::string(pw::str::ProjectFilter) +
+                           QStringLiteral("|");
+    const QString start = m_settings->FormsPath.isEmpty() ? m_folders.FormsPath : m_settings->FormsPath;
+    const QString path =
+        m_hooks.chooseOpen(m_frame, pw::Resources::string(pw::str::OpenTitle), filter, start);
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pww")) {
+        m_folders.FormsPath = folderOf(path);
+        m_template->OpenDocumentFile(path);
+    }
+    // Projects open once the project pane is part of the frame.
+}
+
+bool C_PWApp::OnCommand(int id) {
+    if (id >= pw::cmd::RecentFileFirst && id < pw::cmd::RecentFileFirst + kRecentFiles) {
+        const int index = id - pw::cmd::RecentFileFirst;
+        if (index < m_recent.size()) {
+            const QString path = m_recent[index];
+            // A file that no longer opens leaves the list.
+            if (!OpenFormFile(path))
+                m_recent.removeAll(path);
+        }
+        return true;
+    }
+    switch (id) {
+    case pw::cmd::FileNew:
+        OnFileNew();
+        return true;
+    case pw::cmd::FileOpen:
+        OnOpenFormOrProject();
+        return true;
+    case pw::cmd::ImportVersion1:
+        if (m_template)
+            m_template->ImportV1Form();
+        return true;
+    case pw::cmd::Options:
+        DoOptions(0);
+        return true;
+    case pw::cmd::PrintSettings:
+        DoOptions(2);
+        return true;
+    case pw::cmd::TipOfTheDay:
+        if (m_hooks.runTip)
+            m_hooks.runTip(m_frame);
+        return true;
+    case pw::cmd::HelpAbout:
+        if (m_hooks.runAbout)
+            m_hooks.runAbout(m_frame);
+        return true;
+    case pw::cmd::AppExit:
+        if (m_frame)
+            m_frame->close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool C_PWApp::OnUpdateCommand(C_CmdUI& ui) {
+    if (ui.id >= pw::cmd::RecentFileFirst && ui.id < pw::cmd::RecentFileFirst + kRecentFiles) {
+        const int index = ui.id - pw::cmd::RecentFileFirst;
+        if (index < m_recent.size()) {
+            ui.Enable(true);
+            ui.SetVisible(true);
+            QString shown = QDir::toNativeSeparators(m_recent[index]);
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            ui.SetText(QStringLiteral("&%1 %2").arg(index + 1).arg(shown));
+        } else if (index == 0) {
+            ui.Enable(false);
+            ui.SetVisible(true);
+            ui.SetText(m_recentEmptyText);
+        } else {
+            ui.Enable(false);
+            ui.SetVisible(false);
+        }
+        return true;
+    }
+    switch (ui.id) {
+    case pw::cmd::FileNew:
+    case pw::cmd::FileOpen:
+    case pw::cmd::ImportVersion1:
+    case pw::cmd::AppExit:
+        ui.Enable(true);
+        return true;
+    case pw::cmd::Options:
+    case pw::cmd::PrintSettings:
+        ui.Enable(static_cast<bool>(m_hooks.runOptions));
+        return true;
+    case pw::cmd::TipOfTheDay:
+        ui.Enable(static_cast<bool>(m_hooks.runTip));
+        return true;
+    case pw::cmd::HelpAbout:
+        ui.Enable(static_cast<bool>(m_hooks.runAbout));
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "app/shell/frame/CommandTarget.h"
+#include "app/shell/frame/ShellView.h"
+
+#include "app/model/appsettings/ObjectDefaults.h"
+#include "app/model/appsettings/SettingsInfo.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class C_FormDoc;
+class C_FormDocTemplate;
+class C_MainFrame;
+class QWidget;
+
+namespace pw {
+class Registry;
+class ResourceLibrary;
+} // namespace pw
+
+// What the command line asks for. Only arguments that start with "-" are switches; the first
+// other argument is the file to open. -Embedding and -Automation forbid the splash and the tip.
+struct C_CommandLineInfo {
+    QString fileName;
+    bool showSplash = true;
+    static C_CommandLineInfo Parse(const QStringList& arguments);
+};
+
+// The windows other parts of the program show for the application, and the lists it asks the
+// system for; tests replace them. A missing function leaves its command disabled.
+struct C_ShellHooks {
+    std::function<void()> showLoadFailure; // the box when the resource library cannot be loaded
+    // The splash window it shows (nullptr when none), kept above the main frame once that shows.
+    std::function<QWidget*(int milliseconds)> showSplash;
+    std::function<void(QWidget* parent)> showTipAtStartup; // shows only when its option is on
+    std::function<void(QWidget* parent)> runTip;
+    std::function<void(QWidget* parent)> runAbout;
+    std::function<void(QWidget* parent)> runNewDialog; // when missing, New makes a new form
+    // The options sheet on a page; true when it closed with OK.
+    std::function<bool(QWidget* parent, C_SettingsInfo& settings, int page)> runOptions;
+    // File dialogs; filters in the program's "text|patterns|" form. The chosen path, or empty.
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& dir)>
+        chooseOpen;
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& path)>
+        chooseSave;
+    std::function<QStringList()> installedPrinters;
+    std::function<QStringList()> screenFonts;
+    C_ViewFactory viewFactory;
+
+    // The program's own: message boxes and file dialogs of Qt, printers of the print system,
+    // fonts of the font database, the plain page view.
+    static C_ShellHooks Defaults();
+};
+
+// Where the application keeps and finds its files.
+struct C_AppEnvironment {
+    QString settingsFolder; // the settings store and the profile; empty: the user's configuration
+    QString dataFolder;     // objcfg.dat, backups of forms never saved; empty: the user's data folder
+    QString homeFolder;     // the default of every folder setting; empty: the user's home
+    QString resourceLibrary = QStringLiteral("pwres");
+    QStringList resourceDirs; // empty: beside the program
+};
+
+// The application object: start-up and shut-down, the settings, the printer list, the object
+// defaults, the recent files, the form template, the auto-save timer and the application's
+// commands. There is one at a time; the rest of the shell reaches it through GetApp().
+class C_PWApp : public QObject, public C_CommandTarget {
+public:
+    static constexpr int kRecentFiles = 5;
+
+    explicit C_PWApp(C_ShellHooks hooks = C_ShellHooks::Defaults(), C_AppEnvironment env = {});
+    // Shut-down: settings, objcfg.dat and the per-kind defaults are written, the main frame goes,
+    // the resource library is freed last.
+    ~C_PWApp() override;
+
+    static C_PWApp* GetApp();
+
+    // The start-up sequence; false when the main frame cannot be made (the program then ends).
+    bool InitInstance(const QStringList& arguments);
+    // Stops the auto-save timer and writes the recent-file list.
+    int ExitInstance();
+    // Start-up, event loop, exit: the program's exit code.
+    int Run(const QStringList& arguments);
+
+    static int MessageBoxFromIds(unsigned captionId, unsigned textId, const QString& extra = {},
+                                 unsigned style = pw::mb::Ok, unsigned style2 = 0) {
+        return pw::MessageBoxFromIds(captionId, textId, extra, style, style2);
+    }
+
+    C_MainFrame* MainFrame() const;
+    C_FormDocTemplate* FormTemplate() const { return m_template.get(); }
+    C_CommandRouter& Router() { return m_router; }
+    C_SettingsInfo* Settings() const { return m_settings.get(); }
+    C_AppFolders& Folders() { return m_folders; }
+    C_ObjectDefaults* ObjectDefaults() const { return m_objectDefaults.get(); }
+    const QStringList& FontList() const { return m_fonts; }
+    const QStringList& RecentFiles() const { return m_recent; }
+    pw::Registry* Registry() const { return m_registry.get(); }
+    const QTimer& AutoSaveTimer() const { return m_autoSave; }
+    QString ObjectDefaultsPath() const;
+    QString DataFolder() const;
+
+    // Opens a form through the template; an empty path does nothing.
+    C_FormDoc* OpenFormFile(const QString& path);
+    void AddToRecentFileList(const QString& path);
+
+    void LoadSettings();
+    void SaveSettings();
+    void LoadObjectDefaults();
+    void SaveObjectDefaults();
+    // The options sheet and what follows its OK.
+    void DoOptions(int page);
+    // Every view of every open form redraws.
+    void UpdateAllDocuments();
+    void AutoSaveTimerProc();
+    void StartAutoSave(int minimumMinutes);
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(C_CmdUI& ui) override;
+
+private:
+    void OnOpenFormOrProject();
+    void OnFileNew();
+    std::vector<C_CommandTarget*> Route() const;
+
+    static inline C_PWApp* s_app = nullptr;
+
+    C_ShellHooks m_hooks;
+    C_AppEnvironment m_env;
+    std::unique_ptr<pw::ResourceLibrary> m_resources;
+    std::unique_ptr<pw::Registry> m_registry;
+    std::unique_ptr<C_SettingsInfo> m_settings;
+    C_AppFolders m_folders;
+    std::unique_ptr<C_ObjectDefaults> m_objectDefaults;
+    QStringList m_fonts;
+    QStringList m_recent;
+    QString m_recentEmptyText; // the menu item's own text, shown while the list is empty
+    C_CommandLineInfo m_cmdInfo;
+    C_CommandRouter m_router;
+    QPointer<C_MainFrame> m_frame;
+    std::unique_ptr<C_FormDocTemplate> m_template;
+    QTimer m_autoSave;
+    bool m_exited = false;
+};

@@ -1,0 +1,89 @@
+#include "ShellDialogTestSupport.h"
+
+#include "app/shell/dialogs/SplashWnd.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+class SplashWndTest : public ShellDialogTest {
+protected:
+    QString picture() {
+        QImage img(120, 60, QImage::Format_Indexed8);
+        img.setColorTable({qRgb(0, 0, 128), qRgb(255, 255, 0)});
+        img.fill(0);
+        const QString path = dir.filePath(QStringLiteral("splsh255.bmp"));
+        EXPECT_TRUE(img.save(path, "BMP"));
+        return path;
+    }
+    static bool gone(const QPointer<C_NewSplashWnd>& splash) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return splash.isNull();
+    }
+};
+
+TEST_F(SplashWndTest, ShowsThePictureAndClosesWhenItsTimeIsUp) {
+    QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(50, picture());
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->size(), QSize(120, 60));
+    EXPECT_EQ(splash->grab().toImage().pixelColor(60, 30), QColor(0, 0, 128));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone(splash); }, 5000));
+}
+
+TEST_F(SplashWndTest, AKeyAnywhereClosesItAndIsSwallowed) {
+    QLineEdit edit;
+    int shortcutRuns = 0;
+    QAction action(&edit);
+    action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    edit.addAction(&action);
+    QObject::connect(&action, &QAction::triggered, [&] { ++shortcutRuns; });
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_A), QKeyCombination(Qt::CTRL | Qt::Key_O)}) {
+        QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(60000, picture());
+        ASSERT_FALSE(splash.isNull());
+        QTest::keyClick(&edit, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(gone(splash));
+    }
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(shortcutRuns, 0);
+    // Once the splash is gone, keys reach the program again.
+    QTest::keyClick(&edit, Qt::Key_B);
+    EXPECT_EQ(edit.text(), QStringLiteral("b"));
+}
+
+TEST_F(SplashWndTest, AModalDialogKeepsItsKeys) {
+    QDialog dlg;
+    QLineEdit* edit = new QLineEdit(&dlg);
+    dlg.setModal(true);
+    dlg.show();
+    edit->setFocus();
+    QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(60000, picture());
+    ASSERT_FALSE(splash.isNull());
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(edit->text(), QStringLiteral("a"));
+    EXPECT_FALSE(gone(splash));
+    QTest::mouseClick(splash.data(), Qt::LeftButton);
+    EXPECT_TRUE(gone(splash));
+}
+
+TEST_F(SplashWndTest, AnyMouseButtonOnThePictureClosesIt) {
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(60000, picture());
+        ASSERT_FALSE(splash.isNull());
+        QTest::mouseClick(splash.data(), button, {}, QPoint(10, 10));
+        EXPECT_TRUE(gone(splash));
+    }
+}
+
+TEST_F(SplashWndTest, NoPictureNoSplash) {
+    EXPECT_EQ(C_NewSplashWnd::Create(3000, dir.filePath(QStringLiteral("missing.bmp"))), nullptr);
+    const QString junk = writeFile(QStringLiteral("junk.bmp"), QByteArray("BM not a picture"));
+    EXPECT_EQ(C_NewSplashWnd::Create(3000, junk), nullptr);
+}

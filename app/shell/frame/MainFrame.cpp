@@ -1,0 +1,426 @@
+#include "app/shell/frame/MainFrame.h"
+
+#include "app/shell/frame/ChildFrame.h"
+#include "app/shell/frame/ShellView.h"
+#include "app/shell/frame/StatusText.h"
+
+#include "app/model/document/FormDoc.h"
+
+#include "platform/ui/DataFiles.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kRecentFiles = 5;
+
+// The menu text without the key shown after a tab.
+QString menuText(const QString& text) {
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    return (tab < 0 ? text : text.left(tab)).trimmed();
+}
+
+} // namespace
+
+C_CommandToolBar::C_CommandToolBar(int commandId, const QString& title, QWidget* parent)
+    : QToolBar(title, parent), m_commandId(commandId) {
+    setObjectName(QStringLiteral("toolbar%1").arg(commandId));
+}
+
+C_ZoomSizeComboBox::C_ZoomSizeComboBox(QWidget* parent) : QComboBox(parent) {
+    setObjectName(QStringLiteral("c%1").arg(pw::cmd::ZoomBox));
+    for (const char* entry : {"250%", "200%", "150%", "100%", "75%", "40%"})
+        addItem(QString::fromLatin1(entry));
+    addItem(pw::Resources::string(pw::str::PageWidth));
+    addItem(pw::Resources::string(pw::str::PageHeight));
+    addItem(pw::Resources::string(pw::str::PageOther));
+    setCurrentIndex(3);
+    setFixedWidth(74);
+    setEnabled(false);
+}
+
+int C_ZoomSizeComboBox::PercentOfEntry(int index) {
+    static const int percents[] = {250, 200, 150, 100, 75, 40};
+    return index >= 0 && index < 6 ? percents[index] : 0;
+}
+
+C_MainFrame::C_MainFrame(C_CommandRouter* router, QWidget* parent)
+    : QMainWindow(parent), m_router(router), m_mdi(new QMdiArea(this)) {
+    setObjectName(QStringLiteral("mainFrame"));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { OnChildActivated(); });
+    m_sinceIdleUpdate.start();
+}
+
+C_MainFrame::~C_MainFrame() {
+    // The form windows go first: their views still reach the frame's status text and zoom box.
+    // Windows that were closed but not deleted yet have left the area's list; they go too.
+    for (QMdiSubWindow* w : m_mdi->findChildren<QMdiSubWindow*>())
+        delete w;
+}
+
+QAction* C_MainFrame::MakeAction(int id, const QString& text) {
+    if (QAction* existing = m_actions.value(id)) {
+        if (existing->text().isEmpty() && !text.isEmpty())
+            existing->setText(menuText(text));
+        return existing;
+    }
+    auto* action = new QAction(menuText(text), this);
+    action->setData(id);
+    action->setStatusTip(pw::Resources::prompt(id));
+    action->setToolTip(pw::Resources::tooltip(id));
+    QImage image = pw::Resources::buttonImage(pw::toolbar::MenuImages, id);
+    if (image.isNull())
+        image = pw::Resources::buttonImage(pw::toolbar::Objects, id);
+    for (int tb : {pw::toolbar::Main, pw::toolbar::Fill, pw::toolbar::Database})
+        if (image.isNull())
+            image = pw::Resources::buttonImage(tb, id);
+    if (!image.isNull())
+        action->setIcon(QIcon(QPixmap::fromImage(image)));
+    const QList<QKeySequence> keys = pw::Resources::shortcuts(pw::accel::MainFrame, id);
+    if (!keys.isEmpty()) {
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(action, &QAction::triggered, this, [this, id] { m_router->Execute(id); });
+    addAction(action); // shortcuts of commands without a menu item work too
+    m_actions.insert(id, action);
+    return action;
+}
+
+bool C_MainFrame::LoadFrame() {
+    const QList<pw::MenuItem> menu = pw::Resources::menu(pw::menu::MainFrame);
+    if (menu.isEmpty())
+        return false;
+    m_baseTitle = pw::Resources::string(pw::str::MainFrameTitle);
+    setWindowTitle(m_baseTitle);
+    setWindowIcon(pw::Resources::icon(pw::icon::MainFrame));
+
+    pw::Resources::fillMenuBar(menuBar(), menu,
+                               [this](int id, const QString& text) { return MakeAction(id, text); });
+    // The recent-file list takes the place of its one menu item.
+    if (QAction* first = m_actions.value(pw::cmd::RecentFileFirst)) {
+        for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
+            if (!m->actions().contains(first))
+                continue;
+            const qsizetype at = m->actions().indexOf(first);
+            QAction* before = at + 1 < m->actions().size() ? m->actions().at(at + 1) : nullptr;
+            for (int i = 1; i < kRecentFiles; ++i)
+                m->insertAction(before, MakeAction(pw::cmd::RecentFileFirst + i, QString()));
+        }
+    }
+    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+        connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
+    // Keys of the accelerator table whose command has no menu item.
+    for (const pw::Accelerator& a : pw::Resources::accelerators(pw::accel::MainFrame))
+        MakeAction(a.command, QString());
+
+    BuildToolbars();
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    SetStatusBarMode(0);
+    statusBar()->showMessage(pw::Resources::string(pw::str::Ready));
+
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { OnIdle(); });
+    return true;
+}
+
+void C_MainFrame::BuildToolbars() {
+    struct Bar {
+        int id;
+        int titleId;
+        Qt::ToolBarArea area;
+    };
+    const Bar bars[] = {{pw::toolbar::Main, pw::str::ToolbarTitleFirst, Qt::TopToolBarArea},
+                        {pw::toolbar::Objects, pw::str::ToolbarTitleFirst + 2, Qt::LeftToolBarArea},
+                        {pw::toolbar::Fill, pw::str::ToolbarTitleFirst + 1, Qt::TopToolBarArea},
+                        {pw::toolbar::Database, pw::str::ToolbarTitleFirst + 3, Qt::TopToolBarArea}};
+    for (const Bar& b : bars) {
+        const std::optional<pw::Toolbar> resource = pw::Resources::toolbar(b.id);
+        if (!resource)
+            continue; // a toolbar that cannot be made is left out
+        auto* bar = new C_CommandToolBar(b.id, pw::Resources::string(b.titleId), this);
+        bar->setIconSize(resource->buttonSize);
+        for (int id : resource->buttons) {
+            if (id == 0) {
+                bar->addSeparator();
+            } else if (id == pw::cmd::ZoomBox && b.id == pw::toolbar::Main) {
+                m_zoom = new C_ZoomSizeComboBox(bar);
+                connect(m_zoom, &QComboBox::activated, this, [this](int index) { OnZoomPicked(index); });
+                bar->addWidget(m_zoom);
+            } else if (id == pw::cmd::FillFont && b.id == pw::toolbar::Fill) {
+                m_fillFont = new QComboBox(bar);
+                m_fillFont->setObjectName(QStringLiteral("c%1").arg(id));
+                m_fillFont->setFixedWidth(200);
+                m_fillFont->setEnabled(false);
+                bar->addWidget(m_fillFont);
+            } else if (id == pw::cmd::FillFontSize && b.id == pw::toolbar::Fill) {
+                m_fillSize = new QComboBox(bar);
+                m_fillSize->setObjectName(QStringLiteral("c%1").arg(id));
+                m_fillSize->setFixedWidth(60);
+                for (int tenths = 10; tenths <= 95; tenths += 5)
+                    m_fillSize->addItem(tenths % 10 ? QString::number(tenths / 10.0, 'f', 1)
+                                                    : QString::number(tenths / 10));
+                for (int size = 10; size <= 40; ++size)
+                    m_fillSize->addItem(QString::number(size));
+                m_fillSize->setEnabled(false);
+                bar->addWidget(m_fillSize);
+            } else {
+                bar->addAction(MakeAction(id, QString()));
+            }
+        }
+        addToolBar(b.area, bar);
+        bar->setVisible(b.id == pw::toolbar::Main);
+        m_toolbars << bar;
+    }
+}
+
+void C_MainFrame::SetFontList(const QStringList& families) {
+    if (!m_fillFont)
+        return;
+    QStringList sorted = families;
+    sorted.sort(Qt::CaseInsensitive);
+    m_fillFont->clear();
+    m_fillFont->addItems(sorted);
+    // No face until a field tells its own.
+    m_fillFont->setCurrentIndex(-1);
+}
+
+C_CommandToolBar* C_MainFrame::Toolbar(int id) const {
+    for (C_CommandToolBar* bar : m_toolbars)
+        if (bar->CommandId() == id)
+            return bar;
+    return nullptr;
+}
+
+C_ChildFrame* C_MainFrame::ActiveChild() const {
+    auto* child = dynamic_cast<C_ChildFrame*>(m_mdi->currentSubWindow());
+    return child && !child->IsClosing() ? child : nullptr;
+}
+
+void C_MainFrame::UpdateAction(QAction* action) {
+    const int id = action->data().toInt();
+    if (id <= 0)
+        return;
+    const C_CmdUI ui = m_router->Update(id);
+    action->setEnabled(ui.enabled);
+    if (ui.checked) {
+        action->setCheckable(true);
+        action->setChecked(*ui.checked);
+    } else if (action->isCheckable()) {
+        action->setChecked(false);
+    }
+    if (ui.text)
+        action->setText(*ui.text);
+    if (ui.visible)
+        action->setVisible(*ui.visible);
+}
+
+void C_MainFrame::UpdateMenu(QMenu* menu) {
+    for (QAction* action : menu->actions())
+        if (!action->menu() && !action->isSeparator())
+            UpdateAction(action);
+}
+
+void C_MainFrame::UpdateToolbars() {
+    for (C_CommandToolBar* bar : m_toolbars) {
+        const bool show = m_router->Update(bar->CommandId()).enabled;
+        if (bar->isVisibleTo(this) != show)
+            bar->setVisible(show);
+        if (!show)
+            continue;
+        for (QAction* action : bar->actions())
+            UpdateAction(action);
+    }
+    if (m_zoom)
+        m_zoom->setEnabled(m_router->Update(pw::cmd::ZoomBox).enabled);
+    if (m_fillFont)
+        m_fillFont->setEnabled(m_router->Update(pw::cmd::FillFont).enabled);
+    if (m_fillSize)
+        m_fillSize->setEnabled(m_router->Update(pw::cmd::FillFontSize).enabled);
+}
+
+void C_MainFrame::OnIdle() {
+    // The event loop goes idle many times a second; a pass every 100 ms is enough for the eye,
+    // but the last change before a quiet spell must show too.
+    if (!isVisible() || m_idlePending)
+        return;
+    const qint64 elapsed = m_sinceIdleUpdate.elapsed();
+    if (elapsed >= 100) {
+        m_sinceIdleUpdate.restart();
+        UpdateToolbars();
+        return;
+    }
+    m_idlePending = true;
+    QTimer::singleShot(int(100 - elapsed), this, [this] {
+        m_idlePending = false;
+        m_sinceIdleUpdate.restart();
+        UpdateToolbars();
+    });
+}
+
+void C_MainFrame::UpdateTitle() {
+    // A maximised form window adds " - [title]" to the frame's title by itself; the others show
+    // their title on their own caption.
+    if (C_ChildFrame* child = ActiveChild())
+        child->UpdateTitle();
+}
+
+void C_MainFrame::SetStatusBarMode(int kind) {
+    m_statusText.reset();
+    m_statusKind = unsigned(kind) & 0xFFFF;
+}
+
+void C_MainFrame::ShowPageInfo(const QString& mode, int page, int count) {
+    GetStatusText()->ShowPageInfo(mode, page, count);
+}
+
+void C_MainFrame::ShowPosition(QPoint position) {
+    GetStatusText()->ShowPosition(position);
+}
+
+void C_MainFrame::ShowPositionAndSize(QPoint position, QSize size) {
+    GetStatusText()->ShowPositionAndSize(position, size);
+}
+
+void C_MainFrame::ClearPosition() {
+    GetStatusText()->ClearPosition();
+}
+
+bool C_MainFrame::RunViewDialog(int commandId, C_FormBaseView& view) {
+    return viewDialog && viewDialog(commandId, view);
+}
+
+void C_MainFrame::OnChildActivated() {
+    C_ChildFrame* now = ActiveChild();
+    if (static_cast<QObject*>(now) != m_activeChild.data()) {
+        auto* before = dynamic_cast<C_ChildFrame*>(m_activeChild.data());
+        m_activeChild = now;
+        if (before && before->View())
+            before->View()->OnActivate(false);
+        if (now && now->View())
+            now->View()->OnActivate(true);
+        // The last form window went: a single message pane again.
+        if (!now && !before)
+            SetStatusBarMode(0);
+    }
+    UpdateTitle();
+    UpdateToolbars();
+}
+
+C_StatusText* C_MainFrame::GetStatusText() {
+    if (!m_statusText)
+        m_statusText = std::make_unique<C_StatusText>(statusBar());
+    return m_statusText.get();
+}
+
+void C_MainFrame::SelectZoom(int percent) {
+    if (!m_zoom)
+        return;
+    int index = 8;
+    for (int i = 0; i < 6; ++i)
+        if (C_ZoomSizeComboBox::PercentOfEntry(i) == percent)
+            index = i;
+    const QSignalBlocker block(m_zoom);
+    m_zoom->setCurrentIndex(index);
+}
+
+void C_MainFrame::EnableZoomCombo(bool on) {
+    if (m_zoom)
+        m_zoom->setEnabled(on);
+}
+
+int C_MainFrame::FitZoom(bool byHeight) const {
+    C_ChildFrame* child = ActiveChild();
+    C_ShellView* view = child ? child->View() : nullptr;
+    if (!view)
+        return 0;
+    const QSize client = child->widget() ? child->widget()->size() : child->size();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int target = (byHeight ? client.height() : client.width()) - scrollBar;
+    const C_FormDoc* doc = child->Document();
+    const int extent = byHeight ? doc->GetPageHeight() : doc->GetPageWidth();
+    int best = 10000;
+    int winner = 0;
+    for (int z = 40; z <= 250; ++z) {
+        // The height is converted as an x coordinate as well.
+        const int x = view->DocToClientPoint({extent, 0}, z).x();
+        const int value = std::abs(target - x - 50);
+        if (value < best) {
+            best = value;
+            winner = z;
+        }
+    }
+    return winner;
+}
+
+void C_MainFrame::OnZoomPicked(int index) {
+    C_ChildFrame* child = ActiveChild();
+    C_ShellView* view = child ? child->View() : nullptr;
+    if (!view || !m_zoom)
+        return;
+    int percent = C_ZoomSizeComboBox::PercentOfEntry(index);
+    if (index == 6 || index == 7)
+        percent = FitZoom(index == 7);
+    if (index == 8) {
+        view->DoZoomDialog();
+        return;
+    }
+    if (percent == 0)
+        return; // no zoom passed the fit test: the zoom stays
+    m_zoom->SetPercent(percent);
+    view->SetZoom(percent);
+}
+
+bool C_MainFrame::OnCommand(int id) {
+    switch (id) {
+    case pw::cmd::WindowTile:
+        m_mdi->tileSubWindows();
+        return true;
+    case pw::cmd::WindowCascade:
+        m_mdi->cascadeSubWindows();
+        return true;
+    case pw::cmd::HelpContents:
+        pw::openHelpPage(QStringLiteral("index.html"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool C_MainFrame::OnUpdateCommand(C_CmdUI& ui) {
+    switch (ui.id) {
+    case pw::toolbar::Main:
+    case pw::cmd::HelpContents:
+        ui.Enable(true);
+        return true;
+    case pw::cmd::WindowTile:
+    case pw::cmd::WindowCascade:
+        ui.Enable(!m_mdi->subWindowList().isEmpty());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void C_MainFrame::closeEvent(QCloseEvent* event) {
+    if (canClose && !canClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

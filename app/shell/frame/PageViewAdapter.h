@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/shell/frame/ShellView.h"
+
+#include <memory>
+
+class C_FormBaseView;
+
+// A page view of the views layer as the form window hosts it. The adapter owns the view.
+class C_PageViewAdapter : public C_ShellView {
+public:
+    explicit C_PageViewAdapter(std::unique_ptr<C_FormBaseView> view);
+    ~C_PageViewAdapter() override;
+
+    C_FormBaseView* View() const { return m_view.get(); }
+
+    QWidget* Widget() override;
+    C_ViewKind Kind() const override;
+    void OnInitialUpdate() override;
+    void SyncWith(C_ShellView& other) override;
+    int GetZoom() const override;
+    void SetZoom(int percent) override;
+    QPoint DocToClientPoint(QPoint doc, int zoom) const override;
+    void DoZoomDialog() override;
+    void CommitEdit() override;
+    void OnActivate(bool active) override;
+    std::unique_ptr<C_ShellView> CreatePartner() override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(C_CmdUI& ui) override;
+
+private:
+    std::unique_ptr<C_FormBaseView> m_view;
+};

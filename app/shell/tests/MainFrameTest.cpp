@@ -1,0 +1,177 @@
+#include "ShellTestSupport.h"
+
+#include "app/shell/frame/StatusText.h"
+
+#include "platform/ui/DataFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+class MainFrameTest : public ShellTest {
+protected:
+    bool shown(int toolbar) const { return frame()->Toolbar(toolbar)->isVisibleTo(frame()); }
+    void openForm() {
+        ASSERT_NE(app->OpenFormFile(writeForm(QStringLiteral("f.pww"))), nullptr);
+        frame()->UpdateToolbars();
+    }
+};
+
+TEST_F(MainFrameTest, EveryCommandOfTheResourcesIsOneAction) {
+    ASSERT_TRUE(start());
+    for (int id : {pw::cmd::FileNew, pw::cmd::FileOpen, pw::cmd::FileSave, pw::cmd::ViewDefinitionMode,
+                   pw::cmd::ToolLine, pw::cmd::FillBold, pw::cmd::DbFirst, pw::cmd::ShowInvisibleLines,
+                   pw::cmd::NextPane})
+        EXPECT_NE(frame()->Action(id), nullptr) << id;
+    QAction* open = frame()->Action(pw::cmd::FileOpen);
+    EXPECT_EQ(open->text(), QStringLiteral("&Otevřít ..."));
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(frame()->Action(pw::cmd::ShowInvisibleLines)->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+T")));
+    EXPECT_EQ(frame()->menuBar()->actions().first()->text(), QStringLiteral("&Soubor"));
+    // Every action of a toolbar and a menu is the one action of its command.
+    for (QAction* a : frame()->Toolbar(pw::toolbar::Main)->actions()) {
+        const int id = a->data().toInt();
+        EXPECT_TRUE(id <= 0 || a == frame()->Action(id)) << id;
+    }
+}
+
+TEST_F(MainFrameTest, ToolbarsShowWithTheModeOfTheActiveView) {
+    ASSERT_TRUE(start());
+    frame()->UpdateToolbars();
+    EXPECT_TRUE(shown(pw::toolbar::Main));
+    EXPECT_FALSE(shown(pw::toolbar::Objects) || shown(pw::toolbar::Fill) || shown(pw::toolbar::Database));
+    EXPECT_FALSE(frame()->ZoomCombo()->isEnabled());
+    EXPECT_FALSE(frame()->Action(pw::cmd::FileSave)->isEnabled());
+    EXPECT_EQ(frame()->statusBar()->findChildren<QLabel*>(QStringLiteral("pane1007")).size(), 0);
+
+    openForm();
+    EXPECT_TRUE(shown(pw::toolbar::Fill));
+    EXPECT_FALSE(shown(pw::toolbar::Objects) || shown(pw::toolbar::Database));
+    EXPECT_TRUE(frame()->ZoomCombo()->isEnabled());
+    EXPECT_EQ(frame()->GetStatusText()->PaneText(pw::str::PaneModeAndPage),
+              QStringLiteral("Vyplňovací, strana 1/1"));
+    const QString title = frame()->windowTitle();
+
+    // F10 and F11 by key, the mode switch by its command.
+    frame()->activateWindow();
+    QApplication::setActiveWindow(frame());
+    QTest::keyClick(frame(), Qt::Key_F10);
+    frame()->UpdateToolbars();
+    EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Definition);
+    EXPECT_TRUE(shown(pw::toolbar::Objects));
+    EXPECT_FALSE(shown(pw::toolbar::Fill) || shown(pw::toolbar::Database));
+    EXPECT_EQ(frame()->toolBarArea(frame()->Toolbar(pw::toolbar::Objects)), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame()->windowTitle(), title);
+    QTest::keyClick(frame(), Qt::Key_F10); // already there: nothing happens
+    EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Definition);
+    QTest::keyClick(frame(), Qt::Key_F11);
+    frame()->UpdateToolbars();
+    EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Fill);
+    EXPECT_TRUE(shown(pw::toolbar::Fill));
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::SwitchMode));
+    EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Definition);
+    QAction* fillMode = frame()->Action(pw::cmd::ViewFillMode);
+    frame()->UpdateAction(fillMode);
+    EXPECT_FALSE(fillMode->isChecked());
+    frame()->UpdateAction(frame()->Action(pw::cmd::ViewDefinitionMode));
+    EXPECT_TRUE(frame()->Action(pw::cmd::ViewDefinitionMode)->isChecked());
+
+    active()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame()->UpdateToolbars();
+    EXPECT_FALSE(shown(pw::toolbar::Objects) || shown(pw::toolbar::Fill));
+}
+
+TEST_F(MainFrameTest, TheZoomBoxSetsTheViewsZoomAndShowsIt) {
+    ASSERT_TRUE(start());
+    openForm();
+    C_ShellView* view = active()->View();
+    C_ZoomSizeComboBox* zoom = frame()->ZoomCombo();
+    QStringList entries;
+    for (int i = 0; i < zoom->count(); ++i)
+        entries << zoom->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"250%", "200%", "150%", "100%", "75%", "40%", "Šířka stránky",
+                                    "Výška stránky", "Jiné ..."}));
+    frame()->OnZoomPicked(4);
+    EXPECT_EQ(view->GetZoom(), 75);
+    EXPECT_EQ(zoom->Percent(), 75);
+
+    for (auto [percent, index] : {std::pair{40, 5}, {250, 0}, {63, 8}, {100, 3}}) {
+        frame()->SelectZoom(percent);
+        EXPECT_EQ(zoom->currentIndex(), index) << percent;
+    }
+    EXPECT_EQ(view->GetZoom(), 75); // selecting shows, it does not zoom
+
+    // The width fit: the first percent whose page width comes nearest to the client width less a
+    // scroll bar and 50 pixels.
+    const int fit = frame()->FitZoom(false);
+    ASSERT_GE(fit, 40);
+    ASSERT_LE(fit, 250);
+    const int target =
+        active()->widget()->width() - frame()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    auto miss = [&](int z) {
+        return std::abs(target - view->DocToClientPoint({active()->Document()->GetPageWidth(), 0}, z).x() -
+                        50);
+    };
+    for (int z = 40; z <= 250; ++z)
+        EXPECT_TRUE(z < fit ? miss(z) > miss(fit) : miss(z) >= miss(fit)) << z;
+    EXPECT_EQ(view->GetZoom(), 75); // the search does not change the view
+    frame()->OnZoomPicked(6);
+    EXPECT_EQ(view->GetZoom(), fit);
+}
+
+TEST_F(MainFrameTest, StatusPanesShowMillimetresWithOneDecimal) {
+    ASSERT_TRUE(start());
+    C_StatusText* status = frame()->GetStatusText();
+    status->ShowPageInfo(QStringLiteral("Definiční"), 2, 5);
+    EXPECT_EQ(status->PaneText(pw::str::PaneModeAndPage), QStringLiteral("Definiční, strana 2/5"));
+    status->ShowPositionAndSize({1234, 56}, {100, 2000});
+    EXPECT_EQ(status->PaneText(pw::str::PanePosition), QStringLiteral("123.4, 5.6"));
+    EXPECT_EQ(status->PaneText(pw::str::PaneSize), QStringLiteral("10.0 x 200.0"));
+    status->ShowPosition({-5, 0});
+    EXPECT_EQ(status->PaneText(pw::str::PanePosition), QStringLiteral("-0.5, 0.0"));
+    EXPECT_TRUE(status->PaneText(pw::str::PaneSize).isEmpty());
+    status->ClearPosition();
+    EXPECT_TRUE(status->PaneText(pw::str::PanePosition).isEmpty());
+    EXPECT_EQ(status->PaneText(pw::str::PaneModeAndPage), QStringLiteral("Definiční, strana 2/5"));
+    // Kind 0 takes the panes away; the next status update brings them back.
+    frame()->SetStatusBarMode(0);
+    EXPECT_EQ(frame()->statusBar()->findChildren<QLabel*>(QStringLiteral("pane1012")).size(), 0);
+    EXPECT_TRUE(frame()->GetStatusText()->PaneText(pw::str::PanePosition).isEmpty());
+    EXPECT_EQ(frame()->statusBar()->findChildren<QLabel*>(QStringLiteral("pane1012")).size(), 1);
+}
+
+TEST_F(MainFrameTest, HelpOpensTheContentsPage) {
+    ASSERT_TRUE(start());
+    QStringList opened;
+    pw::setHelpOpener([&](const QString& page) {
+        opened << page;
+        return true;
+    });
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::HelpContents));
+    pw::setHelpOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/index.html"))) << opened[0].toStdString();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFrameTest, TileArrangesTheFormWindowsSideBySide) {
+    ASSERT_TRUE(start());
+    openForm();
+    ASSERT_NE(app->OpenFormFile(writeForm(QStringLiteral("g.pww"))), nullptr);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::WindowTile));
+    ASSERT_EQ(windows().size(), 2u);
+    const QRect a = windows()[0]->geometry();
+    const QRect b = windows()[1]->geometry();
+    EXPECT_FALSE(a.intersects(b));
+    EXPECT_FALSE(windows()[0]->isMaximized());
+}
+
+} // namespace
