@@ -451,9 +451,16 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
     in.u8(); // the last page's index; the trailer is not read
     if (!in.ok())
         return false;
+    // The paper sizes a form file may hold: a smaller page would be saved into a file that
+    // does not open again.
+    const int width = std::abs(right - left);
+    const int height = std::abs(top - bottom);
+    const auto paper = [](int v) { return v >= C_FormDoc::kMinPaperSize && v <= C_FormDoc::kMaxPaperSize; };
+    if (!paper(width) || !paper(height))
+        return false;
 
     doc.DeleteContents();
-    doc.SetPageSizeRaw(std::abs(right - left), std::abs(top - bottom));
+    doc.SetPageSizeRaw(width, height);
     for (auto& [pageIndex, object] : objects) {
         while (doc.GetPageCount() <= pageIndex)
             doc.AppendPage();

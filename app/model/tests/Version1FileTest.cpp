@@ -146,6 +146,33 @@ TEST_F(Version1, EmptyFileGivesOnePage) {
     EXPECT_EQ(doc.GetPageRect(), DocRect(0, 0, 1500, 1000));
 }
 
+// A page rectangle smaller than a form file's smallest paper fails to import, as the form
+// saved from it would fail to open.
+TEST_F(Version1, PaperSizesOfAFormFileOnly) {
+    const struct {
+        int w, h;
+        bool imports;
+    } cases[] = {{0, 1000, false}, {1500, 0, false}, {9, 1000, false}, {10, 10, true}, {32000, 20000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        V1Bytes file;
+        file.head(c.w, c.h, 0).tail(0);
+        C_FormDoc doc;
+        ASSERT_EQ(Import(doc, file.b), c.imports);
+        if (!c.imports) {
+            EXPECT_EQ(doc.GetPageCount(), 0);
+            continue;
+        }
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(doc.WriteTo(&saved));
+        saved.seek(0);
+        C_FormDoc back;
+        EXPECT_TRUE(back.ReadFrom(&saved));
+        EXPECT_EQ(back.GetPageRect(), DocRect(0, 0, c.w, c.h));
+    }
+}
+
 TEST_F(Version1, ExportLayout) {
     struct Case {
         int w, h, code;
