@@ -26,6 +26,7 @@
 #include "platform/Cp1250.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -312,9 +313,8 @@ void Formulas(const QString& sourceRoot) {
     QSet<QString> seen;
     const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     const QRegularExpression looksLikeFormula(QStringLiteral(R"(^[A-Z#0-9(+\-'"]|[A-Z]{2,}\()"));
-    // In name order, so that the seeds and their numbers come out the same on every run.
+    // In name order, so that the seeds come out the same on every run.
     const QDir tests(sourceRoot + QStringLiteral("/formula/tests"));
-    int n = 0;
     for (const QString& name : tests.entryList({QStringLiteral("*.cpp")}, QDir::Files, QDir::Name)) {
         const QString source = QString::fromUtf8(ReadFile(tests.filePath(name)));
         for (const auto& m : literal.globalMatch(source)) {
@@ -337,7 +337,12 @@ void Formulas(const QString& sourceRoot) {
             const QByteArray bytes = pw::toCp1250(text, &ok);
             if (!ok)
                 continue;
-            Put("formula", QStringLiteral("f%1").arg(n++, 3, 10, QLatin1Char('0')), seed + bytes);
+            // Named by content, so that a new test text adds a seed without renaming the rest.
+            const QByteArray content = seed + bytes;
+            Put("formula",
+                QString::fromLatin1(
+                    QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex().left(12)),
+                content);
         }
     }
 }
