@@ -1,8 +1,10 @@
 // Fields added to and removed from a page one by one while the form's field table exists (as in
-// fill mode), the delete command on all of them, removing duplicated fields, and recomputing a long
-// chain of formulas. The table is read once after each series, so the rebuild it needs is part of
-// the time. Removing the first field in fill order renumbers every later field, so removing them
-// one by one from the bottom changes n * n / 2 numbers and cannot grow slower than that.
+// fill mode), the delete command on all of them and its undo and redo, pasting a block of fields
+// into the middle, removing duplicated fields, and recomputing a long chain of formulas. The table
+// is read once after each series, so the rebuild it needs is part of the time. Removing the first
+// field in fill order renumbers every later field, so removing them one by one from the bottom
+// changes n * n / 2 numbers and cannot grow slower than that; the same holds for pasting into the
+// middle one by one, which is why a paste goes in at once.
 #include "app/model/document/FormDoc.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/undo/URAction.h"
@@ -133,12 +135,92 @@ void BM_RemoveDuplicateFields(benchmark::State& state) {
     SetCounters(state);
 }
 
+// Undoing the delete command on every field of the page: the fields go back in front of their
+// followers, last removed first. The redo takes them off again.
+void UndoDeleteAll(benchmark::State& state, bool redo) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<Form>(n);
+        auto action = std::make_unique<C_URObjRemoved>(form->page);
+        for (const auto& item : form->page->GetItemList())
+            action->AddObject(item.get());
+        action->RemoveFromPage();
+        form->doc.LookupField(1);
+        std::unique_ptr<C_URAction> inverse;
+        if (redo)
+            inverse = action->Execute();
+        state.ResumeTiming();
+        inverse = redo ? inverse->Execute() : action->Execute();
+        benchmark::DoNotOptimize(form->doc.LookupField(1));
+        state.PauseTiming();
+        if (form->page->GetItemCount() != (redo ? 0 : n))
+            state.SkipWithError("the fields did not come back");
+        inverse.reset();
+        action.reset();
+        form.reset();
+        state.ResumeTiming();
+    }
+    SetCounters(state);
+}
+
+void BM_UndoDeleteAllFields(benchmark::State& state) {
+    UndoDeleteAll(state, false);
+}
+
+void BM_RedoDeleteAllFields(benchmark::State& state) {
+    UndoDeleteAll(state, true);
+}
+
+// Pasting n fields into a page of n: the block takes the fill-order numbers from the middle on and
+// goes in front of the middle object, so every paste moves half of the numbers.
+void AddInTheMiddle(benchmark::State& state, bool atOnce) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<Form>(n);
+        C_Item* middle = form->page->GetItemAt(n / 2);
+        std::vector<C_Page::NewItem> paste;
+        for (int i = 0; i < n; ++i) {
+            auto f = MakeField(i);
+            f->SetOrder(n / 2 + 1 + i);
+            paste.push_back({std::move(f), middle});
+        }
+        state.ResumeTiming();
+        if (atOnce) {
+            form->page->AddItems(std::move(paste));
+        } else {
+            for (auto& p : paste)
+                form->page->AddItem(std::move(p.item), p.before);
+        }
+        benchmark::DoNotOptimize(form->doc.LookupField(1));
+        state.PauseTiming();
+        if (form->page->GetFieldCount() != 2 * n)
+            state.SkipWithError("not every field went in");
+        form.reset();
+        state.ResumeTiming();
+    }
+    SetCounters(state);
+}
+
+void BM_AddFieldsInTheMiddleOneByOne(benchmark::State& state) {
+    AddInTheMiddle(state, false);
+}
+
+void BM_AddFieldsInTheMiddleAtOnce(benchmark::State& state) {
+    AddInTheMiddle(state, true);
+}
+
 #define FIELD_RANGE ->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_AddFieldsOneByOne) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RemoveFieldsOneByOneFromTop) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RemoveFieldsOneByOneFromBottom) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_DeleteAllFields) FIELD_RANGE->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_RemoveDuplicateFields) FIELD_RANGE->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_UndoDeleteAllFields) FIELD_RANGE->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RedoDeleteAllFields) FIELD_RANGE->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_AddFieldsInTheMiddleOneByOne) FIELD_RANGE->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_AddFieldsInTheMiddleAtOnce) FIELD_RANGE->Complexity(benchmark::oNLogN);
 
 // Field k = #(k-1) + 1: the whole chain computes inside the last field's computation.
 void BM_RecomputeChain(benchmark::State& state) {

@@ -202,6 +202,17 @@ constexpr int About = 100;
 constexpr int Tip = 103;
 constexpr int New = 131;
 constexpr int FilePreview = 262; // the panel the open dialog adds beside the file list
+// The object-settings pages, each template named by its dialog id.
+constexpr int FormulaPage = 314;
+constexpr int LinesPage = 500;
+constexpr int GeneralPage = 501;
+constexpr int TextPage = 502;
+constexpr int FillModePage = 503;
+constexpr int FormattedPage = 504;
+constexpr int CheckMarkPage = 505;
+constexpr int ChoiceListPage = 506;
+constexpr int BarcodePage = 507;
+constexpr int PicturePage = 235;
 } // namespace dlg
 
 namespace str {
@@ -311,6 +322,21 @@ constexpr int ButtonRetry = 61723;
 constexpr int ButtonIgnore = 61724;
 constexpr int ButtonYes = 61725;
 constexpr int ButtonNo = 61726;
+// The object-settings pages and the colour picker.
+constexpr int ColourNameFirst = 62100; // 62100-62139: the 40 colours of the picker's palette
+constexpr int ColourAutomatic = 62140;
+constexpr int ColourMore = 62141;
+constexpr int ChoiceRename = 62142; // the add button in rename mode ("Přidat" is string 1)
+constexpr int PreviewGroup = 62143;
+constexpr int PreviewCaption = 62144;
+constexpr int PreviewField = 62145;
+constexpr int ButtonHelp = 62146;
+constexpr int PicturePageTitle = 62147;
+constexpr int ChoiceAdd = 1;
+constexpr int ValueTypeCount = 5;
+constexpr int BarcodeContrast = 61242;
+constexpr int BarcodeCharacters = 61243;
+constexpr int BarcodeLength = 61244;
 } // namespace str
 
 namespace help {

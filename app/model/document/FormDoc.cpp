@@ -127,22 +127,22 @@ void C_FormDoc::SetPageSize(int cx, int cy) {
     m_nPageWidth = cx;
     m_nPageHeight = cy;
     for (auto& page : m_pages) {
-        std::unique_ptr<C_URObjRemoved> removed;
-        for (int i = 0; i < page->GetItemCount();) {
+        // Objects whose position lies beyond the new paper leave in one pass; the rest are fitted.
+        std::vector<int> beyond;
+        for (int i = 0; i < page->GetItemCount(); ++i) {
             C_Item* item = page->GetItemAt(i);
             const QPoint pos = item->GetPosition();
-            if (pos.x() > cx || pos.y() > cy) {
-                C_Item* follower = i + 1 < page->GetItemCount() ? page->GetItemAt(i + 1) : nullptr;
-                if (!removed)
-                    removed = std::make_unique<C_URObjRemoved>(page.get());
-                removed->AddRemoved(page->RemoveItemAt(i), follower);
-            } else {
+            if (pos.x() > cx || pos.y() > cy)
+                beyond.push_back(i);
+            else
                 item->SetContext(page.get());
-                ++i;
-            }
         }
-        if (removed)
-            page->GetUndoManager()->Add(std::move(removed));
+        if (beyond.empty())
+            continue;
+        auto removed = std::make_unique<C_URObjRemoved>(page.get());
+        for (C_Page::RemovedItem& r : page->RemoveItemsAt(beyond))
+            removed->AddRemoved(std::move(r.item), r.follower);
+        page->GetUndoManager()->Add(std::move(removed));
     }
     SetModifiedFlag(true);
     UpdateAllViews(nullptr, HINT_REDRAW_ALL);

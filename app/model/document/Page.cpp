@@ -114,6 +114,167 @@ C_Item* C_Page::AddItem(std::unique_ptr<C_Item> item, C_Item* before) {
     return raw;
 }
 
+std::vector<C_Item*> C_Page::AddItems(std::vector<NewItem> items) {
+    std::vector<C_Item*> out(items.size(), nullptr);
+    // Refused objects die at the end: until then no arrival can take the address of one and be
+    // found in its place as a later object's follower.
+    std::vector<std::unique_ptr<C_Item>> refused;
+    const size_t count = m_items.size();
+    const size_t total = count + items.size();
+    // The drawing order as a ring through an end node: the objects on the page, then each arrival
+    // linked in front of its follower when that is in by then, else at the top.
+    const size_t end = total;
+    std::vector<size_t> next(total + 1, end), prev(total + 1, end);
+    auto linkBefore = [&](size_t node, size_t at) {
+        prev[node] = prev[at];
+        next[node] = at;
+        next[prev[at]] = node;
+        prev[at] = node;
+    };
+    std::unordered_map<const C_Item*, size_t> node;
+    node.reserve(total);
+    for (size_t i = 0; i < count; ++i) {
+        linkBefore(i, end);
+        node.emplace(m_items[i].get(), i);
+    }
+    std::vector<C_ItemColumn*> arriving;
+    for (size_t k = 0; k < items.size(); ++k) {
+        std::unique_ptr<C_Item>& item = items[k].item;
+        if (!item || !item->IsValid()) {
+            refused.push_back(std::move(item));
+            continue;
+        }
+        auto at = items[k].before ? node.find(items[k].before) : node.end();
+        linkBefore(count + k, at != node.end() ? at->second : end);
+        node.emplace(item.get(), count + k);
+        out[k] = item.get();
+        if (C_ItemColumn* field = item->GetColumn())
+            arriving.push_back(field);
+    }
+    if (std::all_of(out.begin(), out.end(), [](C_Item* raw) { return raw == nullptr; }))
+        return out;
+
+    NumberArrivals(arriving);
+    ItemList ordered;
+    ordered.reserve(total);
+    for (size_t i = next[end]; i != end; i = next[i])
+        ordered.push_back(std::move(i < count ? m_items[i] : items[i - count].item));
+    m_items = std::move(ordered);
+    PlacesChanged();
+
+    // Registered in the order given, so that the fields claim their ids as one by one; the
+    // numbers are counted once at the end.
+    C_DocumentSink* sink = m_pDocument ? m_pDocument->GetDocumentSink() : nullptr;
+    for (C_Item* raw : out) {
+        if (!raw)
+            continue;
+        raw->SetContext(this);
+        if (C_ItemColumn* field = raw->GetColumn()) {
+            field->SetObserver(sink);
+            field->SetFillOrderIndex(this);
+        }
+    }
+    RecountOrders();
+    for (C_Item* raw : out) {
+        if (!raw)
+            continue;
+        if (m_pDocument) {
+            C_UpdateHint hint;
+            hint.item = raw;
+            m_pDocument->UpdateAllViews(nullptr, HINT_ITEM_CHANGED, hint);
+        }
+        SetModified();
+        OnStructureChanged();
+    }
+    return out;
+}
+
+void C_Page::NumberArrivals(const std::vector<C_ItemColumn*>& arriving) {
+    if (arriving.empty())
+        return;
+    const int before = m_nFieldCount;
+    const int total = before + int(arriving.size());
+    m_bRenumbering = true;
+    if (int(m_orders.size()) == before &&
+        (before == 0 || (m_orders.front() == 1 && m_orders.back() == before)) && OrdersDistinct()) {
+        // The numbers are 1..n, each once, so a number is a place in the fill order: an arrival
+        // goes in at its number when that is one of the places open to it, else last. Going back
+        // from the last arrival, each takes the free final number at its place among the free
+        // ones (a Fenwick tree of free numbers); the fields on the page take the rest in turn.
+        std::vector<int> place(arriving.size());
+        for (size_t j = 0; j < arriving.size(); ++j) {
+            const int n = arriving[j]->GetOrder(), open = before + int(j) + 1;
+            place[j] = n >= 1 && n <= open ? n : open;
+        }
+        std::vector<int> tree(size_t(total) + 1, 0);
+        for (int i = 1; i <= total; ++i) {
+            ++tree[size_t(i)];
+            if (const int up = i + (i & -i); up <= total)
+                tree[size_t(up)] += tree[size_t(i)];
+        }
+        int top = 1;
+        while (top * 2 <= total)
+            top *= 2;
+        std::vector<char> taken(size_t(total) + 1, 0);
+        for (size_t j = arriving.size(); j-- > 0;) {
+            int pos = 0, rest = place[j];
+            for (int step = top; step > 0; step /= 2)
+                if (pos + step <= total && tree[size_t(pos + step)] < rest) {
+                    pos += step;
+                    rest -= tree[size_t(pos)];
+                }
+            const int number = pos + 1;
+            for (int i = number; i <= total; i += i & -i)
+                --tree[size_t(i)];
+            taken[size_t(number)] = 1;
+            arriving[j]->SetOrder(number);
+        }
+        std::vector<int> free;
+        free.reserve(size_t(before));
+        for (int i = 1; i <= total; ++i)
+            if (!taken[size_t(i)])
+                free.push_back(i);
+        for (auto& item : m_items)
+            if (C_ItemColumn* f = item->GetColumn(); f && f->GetOrder() >= 1 && f->GetOrder() <= before)
+                f->SetOrder(free[size_t(f->GetOrder() - 1)]);
+    } else {
+        // Equal, missing or out-of-range numbers: step by step, as AddItem does. Only a number
+        // below the highest one moves others; arrivals on top of the fill order move none.
+        std::vector<C_ItemColumn*> present;
+        int highest = m_orders.empty() ? -1 : m_orders.back();
+        for (auto& item : m_items)
+            if (C_ItemColumn* f = item->GetColumn())
+                present.push_back(f);
+        int count = before;
+        for (C_ItemColumn* field : arriving) {
+            ++count;
+            const int n = field->GetOrder();
+            if (n >= 1 && n <= count) {
+                if (highest >= n) {
+                    for (C_ItemColumn* f : present)
+                        if (f->GetOrder() >= n)
+                            f->MoveOrder(1);
+                    ++highest;
+                }
+            } else {
+                field->SetOrder(count);
+            }
+            highest = std::max(highest, field->GetOrder());
+            present.push_back(field);
+        }
+    }
+    m_bRenumbering = false;
+    m_nFieldCount = total;
+}
+
+void C_Page::RecountOrders() {
+    m_orders.clear();
+    for (const auto& item : m_items)
+        if (C_ItemColumn* f = item->GetColumn(); f && f->GetFillOrderIndex() == this)
+            m_orders.push_back(f->GetOrder());
+    std::sort(m_orders.begin(), m_orders.end());
+}
+
 void C_Page::AttachReadItems(C_FormDoc* doc) {
     m_pDocument = doc;
     m_nFieldCount = 0;
@@ -374,11 +535,7 @@ std::vector<C_Page::RemovedItem> C_Page::RemoveItemsAt(const std::vector<int>& i
     for (C_ItemColumn* f : gone)
         if (f->GetFillOrderIndex() == this)
             f->SetFillOrderIndex(nullptr);
-    m_orders.clear();
-    for (const auto& item : m_items)
-        if (C_ItemColumn* f = item->GetColumn(); f && f->GetFillOrderIndex() == this)
-            m_orders.push_back(f->GetOrder());
-    std::sort(m_orders.begin(), m_orders.end());
+    RecountOrders();
     for (RemovedItem& removed : out) {
         C_Item* raw = removed.item.get();
         if (m_pDocument) {

@@ -44,6 +44,11 @@ public:
         std::unique_ptr<C_Item> item;
         C_Item* follower = nullptr;
     };
+    // An object to put on the page in front of before (see AddItem).
+    struct NewItem {
+        std::unique_ptr<C_Item> item;
+        C_Item* before = nullptr;
+    };
 
     C_Page();
     explicit C_Page(C_FormDoc* doc);
@@ -72,6 +77,10 @@ public:
     // Takes the object: in front of before when that is on the page, else on top. An object that is
     // not valid is deleted and the result is nullptr.
     C_Item* AddItem(std::unique_ptr<C_Item> item, C_Item* before = nullptr);
+    // Takes the objects in the order given: the outcome of AddItem of each in turn (drawing order,
+    // fill-order numbers, ids, hints) in one pass; the hints go once all objects are in. Answers
+    // what AddItem would for each.
+    std::vector<C_Item*> AddItems(std::vector<NewItem> items);
     void RegisterItem(C_Item* item);
     void UnregisterItem(C_Item* item);
     // Takes the object off the page and hands it to the caller; nullptr when it is not on the page.
@@ -130,6 +139,10 @@ private:
     bool OrdersDistinct() const;
     // Adds delta to every number of at least from, on the fields and in the count.
     void ShiftOrders(int from, int delta, const C_ItemColumn* except);
+    // Gives the fields arriving in a batch their numbers as adding them one by one would.
+    void NumberArrivals(const std::vector<C_ItemColumn*>& arriving);
+    // The count of numbers taken afresh from the registered fields.
+    void RecountOrders();
 
     C_FormDoc* m_pDocument = nullptr;
     // The page rectangle a page out of any form keeps (the last one its form had).

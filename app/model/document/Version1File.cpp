@@ -412,7 +412,10 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
     const int right = in.i16();
     const int bottom = in.i16();
     const int count = in.u16();
-    if (!in.ok())
+    // Paper a form file would refuse (an empty rectangle) is refused here too.
+    const int width = std::abs(right - left), height = std::abs(top - bottom);
+    auto paper = [](int v) { return v >= C_FormDoc::kMinPaperSize && v <= C_FormDoc::kMaxPaperSize; };
+    if (!in.ok() || !paper(width) || !paper(height))
         return false;
 
     std::vector<std::pair<int, std::unique_ptr<C_Item>>> objects;
@@ -451,20 +454,18 @@ bool ImportV1(C_FormDoc& doc, QIODevice* device) {
     in.u8(); // the last page's index; the trailer is not read
     if (!in.ok())
         return false;
-    // The paper sizes a form file may hold: a smaller page would be saved into a file that
-    // does not open again.
-    const int width = std::abs(right - left);
-    const int height = std::abs(top - bottom);
-    const auto paper = [](int v) { return v >= C_FormDoc::kMinPaperSize && v <= C_FormDoc::kMaxPaperSize; };
-    if (!paper(width) || !paper(height))
-        return false;
 
     doc.DeleteContents();
     doc.SetPageSizeRaw(width, height);
-    for (auto& [pageIndex, object] : objects) {
+    // Each run of records of one page goes onto it in one pass, in file order.
+    for (size_t i = 0; i < objects.size();) {
+        const int pageIndex = objects[i].first;
         while (doc.GetPageCount() <= pageIndex)
             doc.AppendPage();
-        doc.GetPageAt(pageIndex)->AddItem(std::move(object));
+        std::vector<C_Page::NewItem> run;
+        for (; i < objects.size() && objects[i].first == pageIndex; ++i)
+            run.push_back({std::move(objects[i].second), nullptr});
+        doc.GetPageAt(pageIndex)->AddItems(std::move(run));
     }
     if (doc.GetPageCount() == 0)
         doc.AppendPage();

@@ -327,10 +327,10 @@ void C_IBoxedColumn::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Ba
         }
         if (page->m_bColorChanged)
             m_fpCaption.SetColor(page->m_crColor);
-        if (page->m_bPlaceChanged) {
+        if (page->TurnChanged())
             m_fpCaption.SetRotation(C_LegendSettingsDlg::RotationFromIndex(page->m_nRotation));
+        if (page->CaptionPlaceChanged())
             SetCaptionPosition(page->m_nCaptionSide, page->m_nCaptionAlign);
-        }
         if (page->m_bTextChanged) {
             r2 = std::make_unique<descr_backup>(this, nullptr);
             SetCaption(page->m_strText);

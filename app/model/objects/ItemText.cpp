@@ -261,8 +261,12 @@ void C_ItemText::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup
         }
         if (page->m_bPlaceChanged) {
             FONT_PARAMS f = GetFontParams();
-            f.SetAlignment(page->m_nCaptionAlign);
-            f.SetRotation(C_LegendSettingsDlg::RotationFromIndex(page->m_nRotation));
+            // On a caption page (a field is selected too) the place value is a caption's place,
+            // not this text's alignment.
+            if (page->CaptionPlaceChanged() && !page->m_bCaption)
+                f.SetAlignment(page->m_nCaptionAlign);
+            if (page->TurnChanged())
+                f.SetRotation(C_LegendSettingsDlg::RotationFromIndex(page->m_nRotation));
             SetFontParams(f);
         }
         if (page->m_bTextChanged)

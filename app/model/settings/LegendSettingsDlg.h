@@ -41,7 +41,15 @@ public:
     bool m_bCaption = false;
 
     bool m_bFontChanged = false;
-    bool m_bPlaceChanged = false;
+    bool m_bPlaceChanged = false; // the turn or the caption's place
+    // Which of the two the user changed; each is applied only where it means something (the
+    // caption's place never to a text object). A page that sets only m_bPlaceChanged means both.
+    bool m_bTurnChanged = false;
+    bool m_bCaptionPlaceChanged = false;
+    bool TurnChanged() const { return m_bTurnChanged || (m_bPlaceChanged && !m_bCaptionPlaceChanged); }
+    bool CaptionPlaceChanged() const {
+        return m_bCaptionPlaceChanged || (m_bPlaceChanged && !m_bTurnChanged);
+    }
     bool m_bColorChanged = false;
     bool m_bTextChanged = false;
 };

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <unordered_map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -308,5 +310,149 @@ TEST_F(PageFixture, NumbersChangedFromOutsideAreClosedUpToo) {
     page->RemoveItem(c);
     EXPECT_EQ(a->GetOrder(), 3);
 }
+
+} // namespace
+
+namespace {
+
+// Adding several objects at once must leave the page, the hints, the fill-order numbers and the
+// ids exactly as adding them one after another does.
+struct Arrival {
+    int order;       // 0: a box; 70000: a field the page refuses
+    int before = -1; // a place as built, 100 + k for arrival k, 999 for an object off the page
+    unsigned id = 0; // the id the field carries in
+};
+
+struct AddCase {
+    const char* name;
+    std::vector<int> orders; // the page as built, as for RemoveSeveral
+    std::vector<Arrival> arrivals;
+};
+
+void PrintTo(const AddCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AddSeveral : public ::testing::TestWithParam<AddCase> {
+protected:
+    struct Side {
+        C_FormDoc doc;
+        RecordingView view;
+        C_Page* page = nullptr;
+        std::unordered_map<const C_Item*, int> label; // a place as built, or 100 + k
+        std::vector<C_Item*> arrived;
+        C_ItemBox stranger;
+        explicit Side(const std::vector<int>& orders) {
+            page = doc.AppendPage();
+            for (int order : orders) {
+                C_Item* item =
+                    order == 0 ? page->AddItem(std::make_unique<C_ItemBox>()) : page->AddItem(MakeField());
+                if (order != 0)
+                    item->GetColumn()->SetOrder(order);
+                label.emplace(item, int(label.size()));
+            }
+            doc.AddView(&view);
+        }
+        std::vector<std::unique_ptr<C_Item>> Make(const std::vector<Arrival>& arrivals) {
+            std::vector<std::unique_ptr<C_Item>> made;
+            for (size_t k = 0; k < arrivals.size(); ++k) {
+                const Arrival& a = arrivals[k];
+                if (a.order == 0) {
+                    auto box = std::make_unique<C_ItemBox>();
+                    box->SetPoints({100, 200}, {300, 100});
+                    made.push_back(std::move(box));
+                } else {
+                    made.push_back(MakeField(a.order, a.id));
+                }
+                label.emplace(made.back().get(), 100 + int(k));
+            }
+            return made;
+        }
+        C_Item* Before(int ref, const std::vector<C_Item*>& madeRaw) const {
+            if (ref == 999)
+                return const_cast<C_ItemBox*>(&stranger);
+            if (ref >= 100 && ref - 100 < int(madeRaw.size()))
+                return madeRaw[size_t(ref - 100)];
+            for (const auto& [item, place] : label)
+                if (place == ref)
+                    return const_cast<C_Item*>(item);
+            return nullptr;
+        }
+        void RemoveFirst() { page->RemoveItemAt(0); }
+        int Label(const C_Item* item) const {
+            auto it = label.find(item);
+            return it == label.end() ? -1 : it->second;
+        }
+        // Objects by label with number and id, the field count, the hints, what the adds answered.
+        std::vector<std::vector<int>> State() const {
+            std::vector<std::vector<int>> s;
+            for (const auto& item : page->GetItemList()) {
+                const C_ItemColumn* f = item->GetColumn();
+                s.push_back({Label(item.get()), f ? f->GetOrder() : 0, f ? int(f->GetFieldId()) : 0,
+                             item->GetContext() == page});
+            }
+            s.push_back({-1, page->GetFieldCount()});
+            for (const auto& e : view.entries)
+                s.push_back({e.hint, Label(e.item)});
+            std::vector<int> answered;
+            for (C_Item* raw : arrived)
+                answered.push_back(raw ? Label(raw) : -1);
+            s.push_back(answered);
+            return s;
+        }
+    };
+};
+
+TEST_P(AddSeveral, MatchesAddingOneByOne) {
+    const AddCase& c = GetParam();
+    Side single(c.orders), several(c.orders);
+
+    auto made = single.Make(c.arrivals);
+    std::vector<C_Item*> raw;
+    for (auto& m : made)
+        raw.push_back(m.get());
+    for (size_t k = 0; k < made.size(); ++k)
+        single.arrived.push_back(
+            single.page->AddItem(std::move(made[k]), single.Before(c.arrivals[k].before, raw)));
+
+    auto madeSeveral = several.Make(c.arrivals);
+    std::vector<C_Item*> rawSeveral;
+    for (auto& m : madeSeveral)
+        rawSeveral.push_back(m.get());
+    std::vector<C_Page::NewItem> batch;
+    for (size_t k = 0; k < madeSeveral.size(); ++k)
+        batch.push_back({std::move(madeSeveral[k]), several.Before(c.arrivals[k].before, rawSeveral)});
+    several.arrived = several.page->AddItems(std::move(batch));
+    // Refused objects are gone on both sides; their labels must not be looked at again.
+    for (size_t k = 0; k < raw.size(); ++k)
+        if (!single.arrived[k]) {
+            single.label.erase(raw[k]);
+            several.label.erase(rawSeveral[k]);
+        }
+    EXPECT_EQ(several.State(), single.State());
+
+    // The pages count their numbers alike afterwards.
+    for (Side* side : {&single, &several}) {
+        side->page->AddItem(MakeField(2));
+        side->RemoveFirst();
+    }
+    EXPECT_EQ(several.State(), single.State());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, AddSeveral,
+    ::testing::Values(AddCase{"IntoTheMiddle", {1, 2, 0, 3, 4}, {{2}, {2}, {9}, {-1}, {1}, {6}, {0}, {5}}},
+                      AddCase{"EmptyPage", {}, {{3}, {1}, {1}, {0}, {2}}},
+                      AddCase{"Followers",
+                              {1, 0, 2, 3},
+                              {{-1, 1}, {2, 100}, {0, 999}, {3, 103}, {1, 0}, {-1, 102}, {4, 3}, {0, 100}}},
+                      AddCase{"FollowerArrivesLater", {1, 2}, {{-1, 101}, {1}, {0, 100}}},
+                      AddCase{"Refused", {1, 2, 3}, {{2}, {70000, 1}, {0, 101}, {1, 101}, {70000}, {3}}},
+                      AddCase{"ClashingIds", {1, 2}, {{-1, -1, 7}, {1, -1, 7}, {2, -1, 1}}},
+                      AddCase{"EqualNumbers", {2, 2, 1, 0, 3}, {{2}, {1}, {-1}, {3, 2}}},
+                      AddCase{"UnnumberedPage", {-1, -1, 1}, {{1}, {-1}, {2, 0}, {5}}},
+                      AddCase{"GapsInTheNumbers", {1, 5, 2}, {{2}, {-1}, {4}, {7}}},
+                      AddCase{"NothingTaken", {1, 2}, {{70000}, {70000, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

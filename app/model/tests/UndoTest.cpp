@@ -131,6 +131,68 @@ TEST_F(Editing, DeleteAndUndoRestoreDrawingOrderFillNumbersAndIds) {
     EXPECT_EQ(page->GetItemCount(), 5);
 }
 
+// A delete of many objects scattered over the page, recorded in a shuffled order, comes back
+// whole: drawing order, fill-order numbers, ids, the field count. So does the redo of an undone
+// addition of many objects.
+TEST_F(Editing, UndoAndRedoOfManyObjectsRestoreTheWholePage) {
+    const int n = 300;
+    std::vector<C_Item*> built;
+    for (int i = 0; i < n; ++i)
+        built.push_back(i % 7 == 3 ? AddBox(10 + i) : page->AddItem(MakeField()));
+    // Fill order unlike drawing order: the numbers reversed in pairs.
+    std::vector<C_ItemColumn*> fields;
+    for (C_Item* item : built)
+        if (C_ItemColumn* f = item->GetColumn())
+            fields.push_back(f);
+    for (size_t i = 0; i + 1 < fields.size(); i += 2) {
+        fields[i]->SetOrder(int(i) + 2);
+        fields[i + 1]->SetOrder(int(i) + 1);
+    }
+    auto state = [&] {
+        std::vector<std::vector<long long>> s;
+        for (const auto& item : page->GetItemList()) {
+            C_ItemColumn* f = item->GetColumn();
+            s.push_back({(long long)(item.get()), f ? f->GetOrder() : 0, f ? f->GetFieldId() : 0,
+                         item->GetContext() == page});
+        }
+        s.push_back({page->GetFieldCount()});
+        return s;
+    };
+    const auto whole = state();
+
+    auto del = std::make_unique<C_URObjRemoved>(page);
+    for (int i = 0; i < n; ++i) {
+        const int k = (i * 37) % n; // every object once, in a shuffled order
+        if (k % 3 != 1)
+            del->AddObject(built[size_t(k)]);
+    }
+    del->RemoveFromPage();
+    undo->Add(std::move(del));
+    const auto deleted = state();
+    ASSERT_EQ(page->GetItemCount(), n / 3);
+
+    undo->Undo();
+    EXPECT_EQ(state(), whole);
+    undo->Redo();
+    EXPECT_EQ(state(), deleted);
+    undo->Undo();
+    EXPECT_EQ(state(), whole);
+
+    // Many objects added at once (a paste), undone and done again.
+    auto added = std::make_unique<C_URObjAdded>(page);
+    std::vector<C_Page::NewItem> paste;
+    for (int i = 0; i < 100; ++i)
+        paste.push_back({MakeField(1 + (i * 13) % 250), built[size_t(i * 3)]});
+    for (C_Item* raw : page->AddItems(std::move(paste)))
+        added->AddObject(raw);
+    undo->Add(std::move(added));
+    const auto pasted = state();
+    undo->Undo();
+    EXPECT_EQ(state(), whole);
+    undo->Redo();
+    EXPECT_EQ(state(), pasted);
+}
+
 TEST_F(Editing, MoveUndoAndRedo) {
     C_Item* box = AddBox(10);
     auto change = std::make_unique<C_URObjChanged>(page);

@@ -146,33 +146,6 @@ TEST_F(Version1, EmptyFileGivesOnePage) {
     EXPECT_EQ(doc.GetPageRect(), DocRect(0, 0, 1500, 1000));
 }
 
-// A page rectangle smaller than a form file's smallest paper fails to import, as the form
-// saved from it would fail to open.
-TEST_F(Version1, PaperSizesOfAFormFileOnly) {
-    const struct {
-        int w, h;
-        bool imports;
-    } cases[] = {{0, 1000, false}, {1500, 0, false}, {9, 1000, false}, {10, 10, true}, {32000, 20000, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        V1Bytes file;
-        file.head(c.w, c.h, 0).tail(0);
-        C_FormDoc doc;
-        ASSERT_EQ(Import(doc, file.b), c.imports);
-        if (!c.imports) {
-            EXPECT_EQ(doc.GetPageCount(), 0);
-            continue;
-        }
-        QBuffer saved;
-        saved.open(QIODevice::ReadWrite);
-        ASSERT_TRUE(doc.WriteTo(&saved));
-        saved.seek(0);
-        C_FormDoc back;
-        EXPECT_TRUE(back.ReadFrom(&saved));
-        EXPECT_EQ(back.GetPageRect(), DocRect(0, 0, c.w, c.h));
-    }
-}
-
 TEST_F(Version1, ExportLayout) {
     struct Case {
         int w, h, code;
@@ -353,6 +326,30 @@ TEST_F(Version1, DamagedFilesFailCleanly) {
             QBuffer out;
             out.open(QIODevice::WriteOnly);
             EXPECT_NE(ExportV1(d, &out, "x"), V1_WRITE_FAILED);
+        }
+    }
+}
+
+// The paper comes from the page rectangle; one a form file would refuse fails the import.
+TEST_F(Version1, PaperOutsideTheFormLimitsIsRefused) {
+    struct Case {
+        int w, h;
+        bool ok;
+    };
+    for (const Case c :
+         {Case{0, 2970, false}, Case{2100, 0, false}, Case{9, 2970, false}, Case{-9, 2970, false},
+          Case{10, 10, true}, Case{-2100, -2970, true}, Case{32000, 32000, true}}) {
+        V1Bytes file;
+        file.head(c.w, c.h, 1);
+        file.record(100, 300, 5, 5, 0, 0, 50, 0, 0, 0, "Arial", "Nadpis", {}, 0);
+        file.tail(0);
+        C_FormDoc doc;
+        EXPECT_EQ(Import(doc, file.b), c.ok) << c.w << " x " << c.h;
+        if (c.ok) {
+            EXPECT_EQ(doc.GetPageWidth(), std::abs(c.w));
+            EXPECT_EQ(doc.GetPageHeight(), std::abs(c.h));
+        } else {
+            EXPECT_EQ(doc.GetPageCount(), 0);
         }
     }
 }

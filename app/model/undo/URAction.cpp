@@ -8,15 +8,20 @@
 #include <unordered_map>
 
 std::unique_ptr<C_URAction> C_URObjAdded::Execute() {
+    // The objects leave last first, each with the object that follows it when it leaves.
     C_Page* page = GetPage();
     auto inverse = std::make_unique<C_URObjRemoved>(page);
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-        const int index = page->FindItem(*it);
-        if (index < 0)
-            continue;
-        C_Item* follower = index + 1 < page->GetItemCount() ? page->GetItemAt(index + 1) : nullptr;
-        inverse->AddRemoved(page->RemoveItemAt(index), follower);
-    }
+    std::unordered_map<const C_Item*, int> place;
+    for (int i = 0; i < page->GetItemCount(); ++i)
+        place.emplace(page->GetItemAt(i), i);
+    std::vector<int> indices;
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        if (auto at = place.find(*it); at != place.end()) {
+            indices.push_back(at->second);
+            place.erase(at);
+        }
+    for (C_Page::RemovedItem& removed : page->RemoveItemsAt(indices))
+        inverse->AddRemoved(std::move(removed.item), removed.follower);
     m_items.clear();
     return inverse;
 }
@@ -65,10 +70,15 @@ void C_URObjRemoved::RemoveFromPage() {
 std::unique_ptr<C_URAction> C_URObjRemoved::Execute() {
     C_Page* page = GetPage();
     auto inverse = std::make_unique<C_URObjAdded>(page);
+    // Last removed first, each in front of the object that followed it.
+    std::vector<C_Page::NewItem> back;
+    back.reserve(m_entries.size());
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (it->owned)
-            if (C_Item* back = page->AddItem(std::move(it->owned), it->follower))
-                inverse->AddObject(back);
+            back.push_back({std::move(it->owned), it->follower});
+    for (C_Item* raw : page->AddItems(std::move(back)))
+        if (raw)
+            inverse->AddObject(raw);
     m_entries.clear();
     return inverse;
 }

@@ -79,6 +79,9 @@ public:
     virtual void DrawPage(pw::Dc* dc);
     // False when printing must not start (an editor refused to end).
     virtual bool PrepareToPrint() { return true; }
+    // Takes a value being typed into its field before the form is saved, auto-saved or closed;
+    // false when the edit refused to end.
+    virtual bool CommitEdit() { return true; }
     virtual void DrawItem(C_Item* item, pw::Dc* dc);
     // What the current mode prints.
     virtual void GetPrintParts(bool* background, bool* form, bool* filledText) = 0;

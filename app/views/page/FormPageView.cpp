@@ -2,6 +2,7 @@
 
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/Item.h"
+#include "app/views/fill/FormFillView.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
@@ -24,8 +25,10 @@ void C_FormPageView::OnInitialUpdate() {
 }
 
 std::unique_ptr<C_FormBaseView> C_FormPageView::CreatePartnerView() {
-    return std::make_unique<C_FormPageView>(m_mode == Mode::Fill ? Mode::Definition : Mode::Fill,
-                                            GetDocument(), GetShell(), parentWidget());
+    // Fill mode has its own view; the definition mode is still shown by this one.
+    if (m_mode == Mode::Definition)
+        return std::make_unique<C_FormFillView>(GetDocument(), GetShell(), parentWidget());
+    return std::make_unique<C_FormPageView>(Mode::Definition, GetDocument(), GetShell(), parentWidget());
 }
 
 void C_FormPageView::DrawItem(C_Item* item, pw::Dc* dc) {

@@ -1,0 +1,178 @@
+#include "SheetTestSupport.h"
+
+#include "app/dialogs/controls/ColourPicker.h"
+#include "app/dialogs/controls/LineListBox.h"
+#include "app/dialogs/settings/FillPageWidget.h"
+
+#include "app/model/fields/ICheckBox.h"
+#include "app/model/fields/ISingleText.h"
+#include "app/model/settings/FillSettingsDlg.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+using FieldPages = SheetTest;
+
+// ----------------------------------------------------------------------------------------------
+// Fill-mode text
+
+TEST_F(FieldPages, FillSizeListStartsAtThree) {
+    C_FillSettingsDlg data;
+    for (auto [size, shown] : {std::pair{120, "12"}, {35, "3.5"}, {25, ""}, {1000, "100"}}) {
+        data.m_nSize = size;
+        FillPageWidget page(data, nullptr);
+        EXPECT_EQ(page.Control<QComboBox>(1026)->currentText(), QString(shown)) << size;
+    }
+}
+
+TEST_F(FieldPages, FillColourAlignmentAndPreparedText) {
+    auto* a = Add<C_ISingleText>({100, 900}, {600, 800});
+    auto* b = Add<C_ISingleText>({100, 1200}, {600, 1100});
+    a->SetText("A");
+    b->SetText("B");
+    // Two fields: colour and alignment reach both, the prepared text neither.
+    EXPECT_EQ(RunAndRecord({a, b},
+                           [](C_ObjSettPropertySheet& sheet) {
+                               auto* page = Show(sheet, IDD_FILL_SETTINGS);
+                               auto* picker = page->Control<CColourPicker>(1301);
+                               QTest::mouseClick(picker, Qt::LeftButton);
+                               CColourPopup* popup = picker->Popup();
+                               EXPECT_NE(popup, nullptr);
+                               if (!popup)
+                                   return false;
+                               popup->ChangeSelection(16); // "Červená"
+                               QTest::keyClick(popup, Qt::Key_Return);
+                               EXPECT_TRUE(page->Control<QAbstractButton>(1135)->isChecked());
+                               QTest::mouseClick(page->Control<QAbstractButton>(1184), Qt::LeftButton);
+                               Type(page->Control(1312), "nový");
+                               return true;
+                           }),
+              1);
+    for (auto* f : {a, b}) {
+        EXPECT_EQ(f->GetTextParams()->GetColor(), 0x0000FFu);
+        EXPECT_EQ(f->GetTextParams()->GetAlignment() & 6, 6);
+    }
+    EXPECT_EQ(*a->GetTextPtr(), "A");
+    EXPECT_EQ(*b->GetTextPtr(), "B");
+
+    // One field: an edited prepared text is taken in one step; an untouched one records none.
+    RunAndRecord({a}, [](C_ObjSettPropertySheet& sheet) {
+        Type(Show(sheet, IDD_FILL_SETTINGS)->Control(1312), QString::fromUtf8("Příjmení"));
+        return true;
+    });
+    EXPECT_EQ(*a->GetTextPtr(), QString::fromUtf8("Příjmení"));
+    EXPECT_EQ(page->GetUndoManager()->GetUndoCount(), 2);
+    RunAndRecord({a}, [](C_ObjSettPropertySheet& sheet) {
+        Show(sheet, IDD_FILL_SETTINGS);
+        return true;
+    });
+    EXPECT_EQ(page->GetUndoManager()->GetUndoCount(), 2);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Formula
+
+TEST_F(FieldPages, FormulaTypeAndText) {
+    auto* a = Add<C_ISingleText>({100, 900}, {600, 800});
+    auto* b = Add<C_ISingleText>({100, 1200}, {600, 1100});
+    a->SetValueType(22); // time: not in the list
+    a->SetFormula("1+2");
+    RunAndRecord({a}, [](C_ObjSettPropertySheet& sheet) {
+        auto* page = Show(sheet, IDD_FORMULA_SETTINGS);
+        EXPECT_EQ(page->Control<QComboBox>(1340)->currentText(), QString::fromUtf8("Celé číslo"));
+        EXPECT_EQ(page->Control<QPlainTextEdit>(1111)->toPlainText(), "1+2");
+        return true;
+    });
+    EXPECT_EQ(a->GetValueType(), 22u);
+    EXPECT_EQ(page->GetUndoManager()->GetUndoCount(), 0);
+
+    // Clearing the formula of one field removes it in one step.
+    RunAndRecord({a}, [](C_ObjSettPropertySheet& sheet) {
+        Show(sheet, IDD_FORMULA_SETTINGS)->Control<QPlainTextEdit>(1111)->clear();
+        return true;
+    });
+    EXPECT_EQ(a->GetFormulaText(), "");
+    EXPECT_EQ(page->GetUndoManager()->GetUndoCount(), 1);
+
+    // Two fields: the type reaches both, a typed formula neither.
+    RunAndRecord({a, b}, [](C_ObjSettPropertySheet& sheet) {
+        auto* page = Show(sheet, IDD_FORMULA_SETTINGS);
+        auto* type = page->Control<QComboBox>(1340);
+        type->setCurrentIndex(1);
+        emit type->activated(1);
+        page->Control<QPlainTextEdit>(1111)->setPlainText("#1");
+        return true;
+    });
+    EXPECT_EQ(a->GetValueType(), unsigned(VT_STRING));
+    EXPECT_EQ(b->GetValueType(), unsigned(VT_STRING));
+    EXPECT_EQ(a->GetFormulaText(), "");
+    EXPECT_EQ(b->GetFormulaText(), "");
+}
+
+// ----------------------------------------------------------------------------------------------
+// Check marks
+
+TEST_F(FieldPages, CheckMarkPressedAndChosen) {
+    auto* check = Add<C_ICheckBox>({100, 900}, {200, 800});
+    check->m_nMark = 3;
+    EXPECT_EQ(RunAndRecord({check},
+                           [](C_ObjSettPropertySheet& sheet) {
+                               auto* page = Show(sheet, IDD_CHECK_SETTINGS);
+                               EXPECT_TRUE(page->Control<QAbstractButton>(1181)->isChecked());
+                               EXPECT_FALSE(page->Control<QAbstractButton>(1178)->isChecked());
+                               return true;
+                           }),
+              0);
+    EXPECT_EQ(RunAndRecord({check},
+                           [](C_ObjSettPropertySheet& sheet) {
+                               auto* page = Show(sheet, IDD_CHECK_SETTINGS);
+                               QTest::mouseClick(page->Control<QAbstractButton>(1179), Qt::LeftButton);
+                               EXPECT_FALSE(page->Control<QAbstractButton>(1181)->isChecked());
+                               return true;
+                           }),
+              1);
+    EXPECT_EQ(check->m_nMark, 2u);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Line lists
+
+TEST_F(FieldPages, WidthSamplesAndTheDisabledLook) {
+    QWidget host;
+    host.resize(200, 200);
+    auto* widths = new C_SizeListBox(&host);
+    widths->setGeometry(0, 0, 120, 160);
+    for (int i = 1; i <= 10; ++i)
+        widths->AddItem(i);
+    widths->setCurrentRow(9);
+    host.show();
+    const QRect last = widths->visualItemRect(widths->item(9));
+    const QRect first = widths->visualItemRect(widths->item(0));
+    EXPECT_EQ(last.height(), 14);
+    auto thickness = [&](const QImage& img, const QRect& item) {
+        int n = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            if (qGray(img.pixel(item.center().x() + 10, y)) < 60)
+                ++n;
+        return n;
+    };
+    QImage img = widths->viewport()->grab().toImage();
+    EXPECT_EQ(thickness(img, last), 10);
+    EXPECT_EQ(thickness(img, first), 1);
+    // The arrow marks the selected item left of its sample.
+    auto arrowInk = [&](const QImage& im, const QRect& item) {
+        int n = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x < item.left() + 18; ++x)
+                if (qGray(im.pixel(x, y)) < 100)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(arrowInk(img, last), 0);
+    EXPECT_EQ(arrowInk(img, first), 0);
+    widths->setEnabled(false);
+    img = widths->viewport()->grab().toImage();
+    EXPECT_EQ(arrowInk(img, last), 0);
+    EXPECT_EQ(thickness(img, last), 0); // grey, not black
+}

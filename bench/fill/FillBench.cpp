@@ -1,0 +1,105 @@
+// Costs of one keystroke in fill mode: the character typed into the active editor (fit test and
+// layout), the value taken into its field with the recomputation of 1,000 fields that depend on
+// it, and the view repainting the fields that changed.
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/Page.h"
+#include "app/model/editors/FillHelperControl.h"
+#include "app/model/fields/ISingleText.h"
+#include "app/views/fill/FormFillView.h"
+#include "app/views/page/ViewShell.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoShell : public C_ViewShell {
+public:
+    void ShowPageInfo(const QString&, int, int) override {}
+    void ShowPosition(QPoint) override {}
+    void ShowPositionAndSize(QPoint, QSize) override {}
+    void ClearPosition() override {}
+    void SetStatusBarMode(int) override {}
+    void SelectZoom(int) override {}
+    void EnableZoomCombo(bool) override {}
+    bool HasActiveFormWindow() const override { return true; }
+    C_SettingsInfo* GetSettings() override { return nullptr; }
+    bool RunViewDialog(int, C_FormBaseView&) override { return false; }
+};
+
+// A page with one typed field at the top and range(0) fields computed from it below, in a grid.
+struct Form {
+    explicit Form(int dependents) {
+        doc.SetPageSizeRaw(2100, 2970);
+        C_Page* page = doc.AppendPage();
+        auto add = [&](QRect r) {
+            auto f = std::make_unique<C_ISingleText>();
+            f->SetPoints(r.topLeft(), QPoint(r.x() + r.width(), r.y() + r.height()));
+            return static_cast<C_ISingleText*>(page->AddItem(std::move(f)));
+        };
+        source = add({100, 100, 800, 80});
+        source->SetValueType(VT_INT);
+        const QString formula = "#" + QString::number(source->GetFieldId()) + "+1";
+        for (int i = 0; i < dependents; ++i) {
+            C_ISingleText* d = add({100 + (i % 20) * 95, 300 + (i / 20) * 50, 90, 40});
+            d->SetFormula(formula);
+        }
+        C_FormBaseView::SetScreenWidth(1000);
+        view = std::make_unique<C_FormFillView>(&doc, &shell);
+        view->resize(900, 900);
+        view->OnInitialUpdate();
+        view->show();
+        QApplication::processEvents();
+        view->ActivateColumn(source, 0);
+        editor = source->GetEditor();
+    }
+    // One digit typed at the end (the text kept short) and taken into the field.
+    void Keystroke(int n) {
+        editor->OnKeyDown(Qt::Key_End, Qt::ControlModifier);
+        if (editor->GetText().size() >= 6)
+            editor->SetText(QString());
+        editor->OnText(QString::number(n % 10));
+        source->SetText(editor->GetText());
+    }
+
+    NoShell shell;
+    C_FormDoc doc;
+    C_ISingleText* source = nullptr;
+    std::unique_ptr<C_FormFillView> view;
+    C_FillHelperControl* editor = nullptr;
+};
+
+// The model's part: the character and the recomputation of the dependents (their repaints are
+// only requested).
+void BM_KeystrokeModelWork(benchmark::State& state) {
+    Form form(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state)
+        form.Keystroke(n++);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeystrokeModelWork)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// End to end: the same, then the view paints what changed (page image, editor window).
+void BM_KeystrokeToRepaintedFields(benchmark::State& state) {
+    Form form(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        form.Keystroke(n++);
+        form.view->viewport()->repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeystrokeToRepaintedFields)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
