@@ -332,6 +332,12 @@ constexpr int PreviewCaption = 62144;
 constexpr int PreviewField = 62145;
 constexpr int ButtonHelp = 62146;
 constexpr int PicturePageTitle = 62147;
+// The paper list, the page-size dialog and the form properties.
+constexpr int FormatNameMissing = 7;
+constexpr int FormatSizeInvalid = 11;
+constexpr int FormatListTip = 61368; // 61368-61374: list, name, width, height, rotate, add, delete
+constexpr int FormNameTip = 61365;   // 61365-61367: name, author, description
+constexpr int PaperListUnwritable = 62300;
 constexpr int ChoiceAdd = 1;
 constexpr int ValueTypeCount = 5;
 constexpr int BarcodeContrast = 61242;

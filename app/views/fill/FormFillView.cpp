@@ -7,6 +7,7 @@
 #include "app/model/fields/ITextColumn.h"
 #include "app/model/objects/FontParams.h"
 #include "app/model/objects/Item.h"
+#include "app/views/def/FormDefView.h"
 #include "app/views/fill/ChangeAllDlg.h"
 #include "app/views/find/FindDlg.h"
 #include "app/views/page/FormPageView.h"
@@ -114,8 +115,7 @@ void C_FormFillView::EndFieldEditing() {
 }
 
 std::unique_ptr<C_FormBaseView> C_FormFillView::CreatePartnerView() {
-    return std::make_unique<C_FormPageView>(C_FormPageView::Mode::Definition, GetDocument(), GetShell(),
-                                            parentWidget());
+    return std::make_unique<C_FormDefView>(GetDocument(), GetShell(), parentWidget());
 }
 
 int C_FormFillView::SetZoom(int percent) {
