@@ -1,5 +1,5 @@
 # Pagewright: `make test` and `make run` are the whole set-up.
-.PHONY: all deps build test test-default test-asan run bench clean
+.PHONY: all deps build test test-default test-asan run bench fuzz clean
 
 all: build
 
@@ -30,6 +30,12 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	@for b in build/bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# FUZZ_SECONDS per target (default 60), FUZZ_TARGETS to choose some, FUZZ_JOBS processes each.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@bash scripts/fuzz.sh
 
 clean:
 	rm -rf build

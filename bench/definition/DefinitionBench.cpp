@@ -18,19 +18,7 @@
 
 namespace {
 
-class Shell : public C_ViewShell {
-public:
-    void ShowPageInfo(const QString&, int, int) override {}
-    void ShowPosition(QPoint) override {}
-    void ShowPositionAndSize(QPoint, QSize) override {}
-    void ClearPosition() override {}
-    void SetStatusBarMode(int) override {}
-    void SelectZoom(int) override {}
-    void EnableZoomCombo(bool) override {}
-    bool HasActiveFormWindow() const override { return true; }
-    C_SettingsInfo* GetSettings() override { return nullptr; }
-    bool RunViewDialog(int, C_FormBaseView&) override { return false; }
-};
+using Shell = C_QuietViewShell;
 
 struct Fixture {
     Fixture() {

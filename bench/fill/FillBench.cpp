@@ -14,19 +14,7 @@
 
 namespace {
 
-class NoShell : public C_ViewShell {
-public:
-    void ShowPageInfo(const QString&, int, int) override {}
-    void ShowPosition(QPoint) override {}
-    void ShowPositionAndSize(QPoint, QSize) override {}
-    void ClearPosition() override {}
-    void SetStatusBarMode(int) override {}
-    void SelectZoom(int) override {}
-    void EnableZoomCombo(bool) override {}
-    bool HasActiveFormWindow() const override { return true; }
-    C_SettingsInfo* GetSettings() override { return nullptr; }
-    bool RunViewDialog(int, C_FormBaseView&) override { return false; }
-};
+using NoShell = C_QuietViewShell;
 
 // A page with one typed field at the top and range(0) fields computed from it below, in a grid.
 struct Form {

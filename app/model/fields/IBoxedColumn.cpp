@@ -11,7 +11,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 void D_POSITION::Serialize(pw::Archive& ar) {
@@ -122,9 +124,13 @@ void C_IBoxedColumn::SetCaptionPosition(int side, int place) {
 
 void C_IBoxedColumn::GetEditRect(DocRect* rect) const {
     const DocRect r = GetRect();
-    const int h = m_nWidth / 2;
-    *rect = {Sat(static_cast<long long>(r.left) + h), Sat(static_cast<long long>(r.top) + h),
-             Sat(static_cast<long long>(r.right) - h), Sat(static_cast<long long>(r.bottom) - h)};
+    // Half the frame line lies inside the field. A stored line wider than the field moves the
+    // edges by at most half the field's smaller side, so that the rectangle collapses onto its
+    // middle instead of turning inside out and reaching the integer limits.
+    const long long side = std::min(std::llabs(static_cast<long long>(r.right) - r.left),
+                                    std::llabs(static_cast<long long>(r.bottom) - r.top));
+    const long long h = std::clamp<long long>(m_nWidth / 2, -side / 2, side / 2);
+    *rect = {Sat(r.left + h), Sat(r.top + h), Sat(r.right - h), Sat(r.bottom - h)};
 }
 
 QBrush C_IBoxedColumn::GetFillBrush() const {

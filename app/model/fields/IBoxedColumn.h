@@ -77,7 +77,7 @@ public:
 
     void SetCaption(const QString& text) override;
     // The rectangle made smaller on every side by half the line width (toward zero); a hidden
-    // line's negative width makes it larger.
+    // line's negative width makes it larger. Never by more than half the smaller side.
     void GetEditRect(DocRect* rect) const override;
 
     BOXEDCOL_PARAMS* GetCaptionParams() { return this; }

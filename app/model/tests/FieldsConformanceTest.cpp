@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class FieldsConformance : public ::testing::Test {
@@ -257,13 +259,15 @@ TEST_F(FieldsConformance, ValueTypeChoices) {
 }
 
 // The editor sits inside the outline: half the line width off every side, halved toward zero, so
-// the negative width of an invisible line makes it larger.
+// the negative width of an invisible line makes it larger; by no more than half the field's
+// smaller side (100 here) either way, whatever width a file stores.
 TEST_F(FieldsConformance, EditRectangleByLineWidth) {
     struct Case {
         int width;
         int inset;
     };
-    const Case cases[] = {{0, 0}, {1, 0}, {3, 1}, {4, 2}, {-1, 0}, {-3, -1}, {-4, -2}};
+    const Case cases[] = {{0, 0},   {1, 0},    {3, 1},    {4, 2},      {-1, 0},       {-3, -1},
+                          {-4, -2}, {100, 50}, {102, 50}, {-102, -50}, {INT_MAX, 50}, {INT_MIN, -50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         C_ICheckBox check;

@@ -47,3 +47,25 @@ public:
 protected:
     ~C_ViewShell() = default;
 };
+
+// A shell that shows nothing and runs no dialogs, for views drawn outside the program's frame
+// (benchmarks, the print tests); it lends the views a settings record when given one.
+class C_QuietViewShell : public C_ViewShell {
+public:
+    explicit C_QuietViewShell(C_SettingsInfo* settings = nullptr) : m_settings(settings) {}
+    virtual ~C_QuietViewShell() = default;
+
+    void ShowPageInfo(const QString&, int, int) override {}
+    void ShowPosition(QPoint) override {}
+    void ShowPositionAndSize(QPoint, QSize) override {}
+    void ClearPosition() override {}
+    void SetStatusBarMode(int) override {}
+    void SelectZoom(int) override {}
+    void EnableZoomCombo(bool) override {}
+    bool HasActiveFormWindow() const override { return true; }
+    C_SettingsInfo* GetSettings() override { return m_settings; }
+    bool RunViewDialog(int, C_FormBaseView&) override { return false; }
+
+private:
+    C_SettingsInfo* m_settings;
+};

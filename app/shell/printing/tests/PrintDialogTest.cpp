@@ -22,18 +22,9 @@
 
 namespace {
 
-class Shell : public C_ViewShell {
+class Shell : public C_QuietViewShell {
 public:
-    void ShowPageInfo(const QString&, int, int) override {}
-    void ShowPosition(QPoint) override {}
-    void ShowPositionAndSize(QPoint, QSize) override {}
-    void ClearPosition() override {}
-    void SetStatusBarMode(int) override {}
-    void SelectZoom(int) override {}
-    void EnableZoomCombo(bool) override {}
-    bool HasActiveFormWindow() const override { return true; }
-    C_SettingsInfo* GetSettings() override { return &settings; }
-    bool RunViewDialog(int, C_FormBaseView&) override { return false; }
+    Shell() : C_QuietViewShell(&settings) {}
     C_SettingsInfo settings;
 };
 
