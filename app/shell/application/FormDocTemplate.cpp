@@ -103,9 +103,10 @@ C_ChildFrame* C_FormDocTemplate::AddFrame(std::unique_ptr<C_FormDoc> doc) {
     frame->canClose = [this](C_ChildFrame* f) { return SaveModified(f); };
     m_frame->MdiArea()->addSubWindow(frame);
     QObject::connect(frame, &QObject::destroyed, m_frame, [this](QObject* gone) {
-        m_frames.erase(std::remove_if(m_frames.begin(), m_frames.end(),
-                                      [gone](const QPointer<QObject>& f) { return f.isNull() || f.data() == gone; }),
-                       m_frames.end());
+        m_frames.erase(
+            std::remove_if(m_frames.begin(), m_frames.end(),
+                           [gone](const QPointer<QObject>& f) { return f.isNull() || f.data() == gone; }),
+            m_frames.end());
         m_frame->UpdateTitle();
     });
     m_frames.emplace_back(frame);
@@ -160,7 +161,7 @@ C_FormDoc* C_FormDocTemplate::OpenDocumentFile(const QString& path) {
 
 C_FormDoc* C_FormDocTemplate::NewDocument(const QString& name) {
     auto doc = std::make_unique<C_FormDoc>();
-    if (!doc->OnNewDocument({}))
+    if (!doc->OnNewDocument(m_hooks.askPaperSize))
         return nullptr;
     doc->SetTitle(name.trimmed().isEmpty() ? NextUntitledName() : name.trimmed());
     C_ChildFrame* frame = AddFrame(std::move(doc));
@@ -187,8 +188,9 @@ bool C_FormDocTemplate::WriteDocument(C_FormDoc* doc, const QString& path) {
 bool C_FormDocTemplate::SaveDocument(C_ChildFrame* frame) {
     if (!frame)
         return false;
-    if (frame->View())
-        frame->View()->CommitEdit();
+    // A value its field refused stays in the editor; saving without it would lose it unseen.
+    if (frame->View() && !frame->View()->CommitEdit())
+        return false;
     C_FormDoc* doc = frame->Document();
     if (doc->GetPathName().isEmpty())
         return SaveDocumentAs(frame);
@@ -202,8 +204,8 @@ bool C_FormDocTemplate::SaveDocument(C_ChildFrame* frame) {
 bool C_FormDocTemplate::SaveDocumentAs(C_ChildFrame* frame) {
     if (!frame || !m_hooks.chooseSave)
         return false;
-    if (frame->View())
-        frame->View()->CommitEdit();
+    if (frame->View() && !frame->View()->CommitEdit())
+        return false;
     C_FormDoc* doc = frame->Document();
     QString start = doc->GetPathName();
     if (start.isEmpty()) {
@@ -225,8 +227,9 @@ bool C_FormDocTemplate::SaveDocumentAs(C_ChildFrame* frame) {
 bool C_FormDocTemplate::SaveModified(C_ChildFrame* frame) {
     if (!frame)
         return true;
-    if (frame->View())
-        frame->View()->CommitEdit();
+    // The window stays open while its editor holds a value the field refused.
+    if (frame->View() && !frame->View()->CommitEdit())
+        return false;
     C_FormDoc* doc = frame->Document();
     if (!doc->IsModified())
         return true;
@@ -280,8 +283,9 @@ void C_FormDocTemplate::BackupDocuments() {
         C_FormDoc* doc = f->Document();
         if (!doc->IsModified())
             continue;
+        // A refused value stays in its editor; the backup still keeps everything else.
         if (f->View())
-            f->View()->CommitEdit();
+            (void)f->View()->CommitEdit();
         const QString path = BackupPathOf(doc);
         if (doc->GetPathName().isEmpty())
             QDir().mkpath(m_hooks.backupFolder);
@@ -324,8 +328,8 @@ void C_FormDocTemplate::ImportV1Form() {
 void C_FormDocTemplate::ExportV1(C_ChildFrame* frame) {
     if (!frame || !m_hooks.chooseSave)
         return;
-    if (frame->View())
-        frame->View()->CommitEdit();
+    if (frame->View() && !frame->View()->CommitEdit())
+        return;
     const QString folder = m_hooks.formsFolder ? m_hooks.formsFolder() : QString();
     const QString chosen = m_hooks.chooseSave(pw::Resources::string(pw::str::ExportTitle),
                                               pw::Resources::string(pw::str::Version1Filter), folder);

@@ -32,6 +32,8 @@ public:
         std::function<void(const QString& path)> fileUsed;
         // Where backups of forms that were never saved go.
         QString backupFolder;
+        // The page size of a new form: false cancels New. Missing: the default size.
+        std::function<bool(int* widthMm, int* heightMm)> askPaperSize;
     };
 
     C_FormDocTemplate(C_MainFrame* frame, C_ViewFactory factory, Hooks hooks);

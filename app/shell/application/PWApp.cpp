@@ -11,9 +11,19 @@
 #include "app/shell/dialogs/NewDlg.h"
 #include "app/shell/dialogs/SplashWnd.h"
 #include "app/shell/dialogs/TipDlg.h"
+#include "app/shell/printing/OptionsSheet.h"
+#include "app/shell/printing/PrintCommand.h"
+#include "app/shell/projects/ProjectViewCtrl.h"
 
+#include "app/dialogs/form/FormDialogs.h"
+#include "app/dialogs/form/FormInfoDlg.h"
+#include "app/dialogs/pictures/BmpDialog.h"
+#include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
+#include "app/views/def/FormDefView.h"
+#include "app/views/fill/FillToolbarCombos.h"
+#include "app/views/fill/FormFillView.h"
 #include "app/views/page/FormPageView.h"
 
 #include "platform/Registry.h"
@@ -24,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -32,6 +43,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 namespace {
 
@@ -43,6 +55,52 @@ QString folderOf(const QString& path) {
         dir += QLatin1Char('/');
     return dir;
 }
+
+bool isProjectPath(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("pwp"), Qt::CaseInsensitive) == 0;
+}
+
+// What the project tree asks of the program: forms open through the application, the pane and
+// the status bar are the main frame's, the folders are the settings'.
+class C_AppProjectHost : public C_ProjectHost {
+public:
+    explicit C_AppProjectHost(C_PWApp* app) : m_app(app) {}
+    void OpenFormFile(const QString& path) override { m_app->OpenFormFile(path); }
+    void SetStatusKind(int kind) override {
+        if (C_MainFrame* frame = m_app->MainFrame())
+            frame->SetStatusBarMode(kind);
+    }
+    void SetStatusPane(int pane, const QString& text) override {
+        // The frame's status bar has the views' panes; the project's facts share its message pane.
+        C_MainFrame* frame = m_app->MainFrame();
+        if (!frame)
+            return;
+        m_panes[qBound(0, pane, 2)] = text;
+        QStringList shown;
+        for (const QString& t : m_panes)
+            if (!t.isEmpty())
+                shown << t;
+        frame->statusBar()->showMessage(shown.join(QStringLiteral("    ")));
+    }
+    void ShowProjectPane(bool show) override { m_app->ShowProjectPane(show); }
+    void ProjectPathUsed(const QString& path) override {
+        if (m_app->Settings()->LastOpened)
+            m_app->Settings()->PrjFileName = path;
+    }
+    QString ProjectsStartFolder() override {
+        return m_app->Settings()->ProjectsPath.isEmpty() ? m_app->Folders().ProjectPath
+                                                         : m_app->Settings()->ProjectsPath;
+    }
+    QString FormsStartFolder() override {
+        return m_app->Settings()->FormsPath.isEmpty() ? m_app->Folders().FormsPath
+                                                      : m_app->Settings()->FormsPath;
+    }
+    void SetLastProjectFolder(const QString& folder) override { m_app->Folders().ProjectPath = folder; }
+
+private:
+    C_PWApp* m_app;
+    QString m_panes[3];
+};
 
 } // namespace
 
@@ -86,9 +144,10 @@ C_ShellHooks C_ShellHooks::Defaults() {
         if (dlg.DoModal() != QDialog::Accepted)
             return;
         C_PWApp* app = C_PWApp::GetApp();
-        // Projects come with the project pane.
         if (app && app->FormTemplate() && dlg.selectedIndex() == C_NewDlg::NewForm)
             app->FormTemplate()->NewDocument(dlg.documentName());
+        else if (app && app->ProjectTree() && dlg.selectedIndex() == C_NewDlg::NewProject)
+            app->ProjectTree()->NewProject(dlg.documentName());
     };
     h.chooseOpen = &C_FileFormDlg::ChooseOpen;
     h.chooseSave = [](QWidget* parent, const QString& title, const QString& filter, const QString& path) {
@@ -99,16 +158,47 @@ C_ShellHooks C_ShellHooks::Defaults() {
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
     h.screenFonts = [] { return QFontDatabase::families(); };
-    // The page view shows either mode until the modes' own views take its place.
+    h.runOptions = [](QWidget* parent, C_SettingsInfo& settings, int page) {
+        C_OptionsHooks options;
+        options.chooseProject = [](QWidget* owner, const QString& title) {
+            C_FileFormDlg dlg(true, QStringLiteral(".pwp"), QString(),
+                              pw::Resources::string(pw::str::ProjectFilter), owner);
+            dlg.setWindowTitle(title);
+            return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
+        };
+        options.chooseFolder = [parent](const QString& caption, const QString& prompt,
+                                        const QString& initial) {
+            (void)prompt;
+            return QFileDialog::getExistingDirectory(parent, caption, initial);
+        };
+        return RunOptionsSheet(parent, settings, page, options);
+    };
+    h.runObjectSettings = &RunObjectSettings;
+    h.askPaperSize = [](QWidget* parent, int* widthMm, int* heightMm) {
+        return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
+    };
+    h.runViewDialog = [](int commandId, C_FormBaseView& view, QWidget* parent) {
+        if (commandId != pw::cmd::FormProperties || !view.GetDocument())
+            return false;
+        if (RunFormProperties(*view.GetDocument(), parent))
+            view.GetDocument()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+        return true;
+    };
+    // Each mode has its own view; both are wired to the frame here, also when the window swaps them.
     h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {
         C_PWApp* app = C_PWApp::GetApp();
         C_MainFrame* frame = app ? app->MainFrame() : nullptr;
         if (!frame)
             return nullptr;
-        const auto mode =
-            kind == C_ViewKind::Fill ? C_FormPageView::Mode::Fill : C_FormPageView::Mode::Definition;
-        return std::make_unique<C_PageViewAdapter>(
-            std::make_unique<C_FormPageView>(mode, doc, frame, parent));
+        if (kind == C_ViewKind::Fill) {
+            auto view = std::make_unique<C_FormFillView>(doc, frame, parent);
+            // The frame outlives its form windows' views.
+            if (C_FillToolbarCombos* combos = frame->FillCombos())
+                view->SetFillToolbarUpdater(
+                    [combos](const FONT_PARAMS* p) { combos->UpdateFromFontParams(p); });
+            return std::make_unique<C_PageViewAdapter>(std::move(view));
+        }
+        return std::make_unique<C_PageViewAdapter>(std::make_unique<C_FormDefView>(doc, frame, parent));
     };
     return h;
 }
@@ -135,6 +225,9 @@ C_PWApp::~C_PWApp() {
     if (m_template)
         m_template->CloseAll();
     pw::setMessageBoxOwner(nullptr);
+    C_FormDefView::SetObjectSettingsRunner({});
+    C_BmpDialog::SetSettings(nullptr);
+    C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
     m_template.reset();
     m_registry.reset();
@@ -175,6 +268,8 @@ std::vector<C_CommandTarget*> C_PWApp::Route() const {
         route.push_back(child);
     if (m_frame)
         route.push_back(m_frame.data());
+    if (m_projectTree)
+        route.push_back(m_projectTree.data());
     route.push_back(const_cast<C_PWApp*>(this));
     return route;
 }
@@ -202,6 +297,9 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     LoadSettings();
     LoadObjectDefaults();
     m_fonts = m_hooks.screenFonts ? m_hooks.screenFonts() : QStringList();
+    // The object-settings sheet's text pages offer the same list.
+    ObjectSettings::SetScreenFonts(m_fonts);
+    C_FormDefView::SetObjectSettingsRunner(m_hooks.runObjectSettings);
 
     auto* frame = new C_MainFrame(&m_router);
     if (!frame->LoadFrame()) {
@@ -225,9 +323,26 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     };
     th.fileUsed = [this](const QString& path) { AddToRecentFileList(path); };
     th.backupFolder = DataFolder();
+    if (m_hooks.askPaperSize)
+        th.askPaperSize = [this](int* widthMm, int* heightMm) {
+            return m_hooks.askPaperSize(m_frame, widthMm, heightMm);
+        };
     m_template = std::make_unique<C_FormDocTemplate>(m_frame, m_hooks.viewFactory, std::move(th));
+    if (m_hooks.runViewDialog)
+        m_frame->viewDialog = [this](int commandId, C_FormBaseView& view) {
+            return m_hooks.runViewDialog(commandId, view, m_frame);
+        };
+    // New picture objects ask for their file in the picture dialog, which keeps its preview
+    // switch in the program's settings.
+    // The views' print command prints through the print dialog.
+    InstallPrintCommand();
+    C_BmpDialog::SetSettings(m_registry.get());
+    InstallPictureChooser([this]() -> QWidget* { return m_frame; });
+    CreateProjectPane();
     m_frame->canClose = [this] {
         if (!m_template->SaveAllModified())
+            return false;
+        if (m_projectTree && !m_projectTree->SaveModified())
             return false;
         m_template->CloseAll();
         return true;
@@ -244,6 +359,8 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     const QString ending = m_cmdInfo.fileName.right(3).toLower();
     if (ending == QLatin1String("pww"))
         OpenFormFile(m_cmdInfo.fileName);
+    else if (ending == QLatin1String("pwp") && m_projectTree)
+        m_projectTree->LoadProject(m_cmdInfo.fileName);
 
     if (m_cmdInfo.showSplash && m_hooks.showTipAtStartup)
         m_hooks.showTipAtStartup(m_frame);
@@ -303,6 +420,39 @@ void C_PWApp::SaveObjectDefaults() {
     if (!m_objectDefaults->Save(ObjectDefaultsPath()))
         pw::MessageBoxFromIds(pw::str::Error, pw::str::SettingsUnwritable,
                               QDir::toNativeSeparators(ObjectDefaultsPath()), pw::mb::IconWarning);
+}
+
+C_ProjectViewCtrl* C_PWApp::ProjectTree() const {
+    return m_projectTree.data();
+}
+
+void C_PWApp::CreateProjectPane() {
+    m_projectHost = std::make_unique<C_AppProjectHost>(this);
+    // The pane is named as the menu item that shows it.
+    QString title;
+    if (QAction* show = m_frame->Action(pw::cmd::ViewProjectPane))
+        title = show->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    m_projectPane = new QDockWidget(title, m_frame);
+    m_projectPane->setObjectName(QStringLiteral("projectPane"));
+    m_projectTree = new C_ProjectViewCtrl(m_projectHost.get(), m_projectPane);
+    m_projectPane->setWidget(m_projectTree);
+    m_frame->addDockWidget(Qt::LeftDockWidgetArea, m_projectPane);
+    m_projectPane->hide();
+}
+
+void C_PWApp::ShowProjectPane(bool show) {
+    if (m_projectPane)
+        m_projectPane->setVisible(show);
+}
+
+void C_PWApp::OpenFormOrProjectFile(const QString& path) {
+    if (isProjectPath(path)) {
+        if (m_projectTree && m_projectTree->SaveModified())
+            m_projectTree->LoadProject(path);
+        return;
+    }
+    m_folders.FormsPath = folderOf(path);
+    m_template->OpenDocumentFile(path);
 }
 
 C_FormDoc* C_PWApp::OpenFormFile(const QString& path) {
@@ -369,12 +519,7 @@ void C_PWApp::OnOpenFormOrProject() {
         m_hooks.chooseOpen(m_frame, pw::Resources::string(pw::str::OpenTitle), filter, start);
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pww")) {
-        m_folders.FormsPath = folderOf(path);
-        m_template->OpenDocumentFile(path);
-    }
-    // Projects open once the project pane is part of the frame.
+    OpenFormOrProjectFile(path);
 }
 
 bool C_PWApp::OnCommand(int id) {
@@ -398,6 +543,13 @@ bool C_PWApp::OnCommand(int id) {
     case pw::cmd::ImportVersion1:
         if (m_template)
             m_template->ImportV1Form();
+        return true;
+    case pw::cmd::ProjectOpen:
+        if (m_projectTree && m_projectTree->SaveModified())
+            m_projectTree->OpenProjectDialog();
+        return true;
+    case pw::cmd::ViewProjectPane:
+        ShowProjectPane(!(m_projectPane && m_projectPane->isVisibleTo(m_frame)));
         return true;
     case pw::cmd::Options:
         DoOptions(0);
@@ -447,6 +599,13 @@ bool C_PWApp::OnUpdateCommand(C_CmdUI& ui) {
     case pw::cmd::ImportVersion1:
     case pw::cmd::AppExit:
         ui.Enable(true);
+        return true;
+    case pw::cmd::ProjectOpen:
+        ui.Enable(m_projectTree != nullptr);
+        return true;
+    case pw::cmd::ViewProjectPane:
+        ui.Enable(m_projectTree && m_projectTree->isProjectOpen());
+        ui.SetCheck(m_projectPane && m_projectPane->isVisibleTo(m_frame));
         return true;
     case pw::cmd::Options:
     case pw::cmd::PrintSettings:

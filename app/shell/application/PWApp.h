@@ -5,6 +5,7 @@
 
 #include "app/model/appsettings/ObjectDefaults.h"
 #include "app/model/appsettings/SettingsInfo.h"
+#include "app/model/undo/URAction.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -15,10 +16,17 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class C_FormBaseView;
 class C_FormDoc;
 class C_FormDocTemplate;
+class C_Item;
+class C_Page;
 class C_MainFrame;
+class C_ProjectHost;
+class C_ProjectViewCtrl;
+class QDockWidget;
 class QWidget;
 
 namespace pw {
@@ -53,7 +61,16 @@ struct C_ShellHooks {
         chooseSave;
     std::function<QStringList()> installedPrinters;
     std::function<QStringList()> screenFonts;
+    // The object-settings sheet of the definition view's selection (its undo action, or null).
+    std::function<std::unique_ptr<C_URAction>(C_Page* page, const std::vector<C_Item*>& selection,
+                                              unsigned* lastPage, QWidget* parent)>
+        runObjectSettings;
     C_ViewFactory viewFactory;
+    // The page size of a new form (false: cancelled, no form); missing: the model's default size.
+    std::function<bool(QWidget* parent, int* widthMm, int* heightMm)> askPaperSize;
+    // The dialogs of other layers that a view's command opens (form properties); false when the
+    // command has none.
+    std::function<bool(int commandId, C_FormBaseView& view, QWidget* parent)> runViewDialog;
 
     // The program's own: message boxes and file dialogs of Qt, printers of the print system,
     // fonts of the font database, the plain page view.
@@ -96,6 +113,10 @@ public:
     }
 
     C_MainFrame* MainFrame() const;
+    // The project pane's tree, which holds the open project; null before start-up.
+    C_ProjectViewCtrl* ProjectTree() const;
+    // Shows or hides the project pane.
+    void ShowProjectPane(bool show);
     C_FormDocTemplate* FormTemplate() const { return m_template.get(); }
     C_CommandRouter& Router() { return m_router; }
     C_SettingsInfo* Settings() const { return m_settings.get(); }
@@ -128,6 +149,9 @@ public:
 
 private:
     void OnOpenFormOrProject();
+    void CreateProjectPane();
+    // A file the user chose or named: a form or, by its suffix, a project.
+    void OpenFormOrProjectFile(const QString& path);
     void OnFileNew();
     std::vector<C_CommandTarget*> Route() const;
 
@@ -147,6 +171,9 @@ private:
     C_CommandRouter m_router;
     QPointer<C_MainFrame> m_frame;
     std::unique_ptr<C_FormDocTemplate> m_template;
+    std::unique_ptr<C_ProjectHost> m_projectHost; // outlives the tree, which goes with the frame
+    QPointer<QDockWidget> m_projectPane;
+    QPointer<C_ProjectViewCtrl> m_projectTree;
     QTimer m_autoSave;
     bool m_exited = false;
 };

@@ -1,10 +1,13 @@
 #include "app/shell/frame/MainFrame.h"
 
 #include "app/shell/frame/ChildFrame.h"
+#include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/ShellView.h"
 #include "app/shell/frame/StatusText.h"
 
 #include "app/model/document/FormDoc.h"
+#include "app/views/fill/FillToolbarCombos.h"
+#include "app/views/fill/FormFillView.h"
 
 #include "platform/ui/DataFiles.h"
 #include "platform/ui/ResourceIds.h"
@@ -71,6 +74,9 @@ C_MainFrame::~C_MainFrame() {
     // Windows that were closed but not deleted yet have left the area's list; they go too.
     for (QMdiSubWindow* w : m_mdi->findChildren<QMdiSubWindow*>())
         delete w;
+    // The fill toolbar's lists call back into m_fillCombos: their toolbar goes before it does.
+    qDeleteAll(m_toolbars);
+    m_toolbars.clear();
 }
 
 QAction* C_MainFrame::MakeAction(int id, const QString& text) {
@@ -163,22 +169,17 @@ void C_MainFrame::BuildToolbars() {
                 connect(m_zoom, &QComboBox::activated, this, [this](int index) { OnZoomPicked(index); });
                 bar->addWidget(m_zoom);
             } else if (id == pw::cmd::FillFont && b.id == pw::toolbar::Fill) {
-                m_fillFont = new QComboBox(bar);
-                m_fillFont->setObjectName(QStringLiteral("c%1").arg(id));
-                m_fillFont->setFixedWidth(200);
-                m_fillFont->setEnabled(false);
-                bar->addWidget(m_fillFont);
+                if (!m_fillCombos)
+                    m_fillCombos = std::make_unique<C_FillToolbarCombos>(
+                        QStringList(), [this] { return ActiveFillView(); }, bar);
+                m_fillCombos->FontCombo()->setEnabled(false);
+                bar->addWidget(m_fillCombos->FontCombo());
             } else if (id == pw::cmd::FillFontSize && b.id == pw::toolbar::Fill) {
-                m_fillSize = new QComboBox(bar);
-                m_fillSize->setObjectName(QStringLiteral("c%1").arg(id));
-                m_fillSize->setFixedWidth(60);
-                for (int tenths = 10; tenths <= 95; tenths += 5)
-                    m_fillSize->addItem(tenths % 10 ? QString::number(tenths / 10.0, 'f', 1)
-                                                    : QString::number(tenths / 10));
-                for (int size = 10; size <= 40; ++size)
-                    m_fillSize->addItem(QString::number(size));
-                m_fillSize->setEnabled(false);
-                bar->addWidget(m_fillSize);
+                if (!m_fillCombos)
+                    m_fillCombos = std::make_unique<C_FillToolbarCombos>(
+                        QStringList(), [this] { return ActiveFillView(); }, bar);
+                m_fillCombos->SizeCombo()->setEnabled(false);
+                bar->addWidget(m_fillCombos->SizeCombo());
             } else {
                 bar->addAction(MakeAction(id, QString()));
             }
@@ -190,14 +191,29 @@ void C_MainFrame::BuildToolbars() {
 }
 
 void C_MainFrame::SetFontList(const QStringList& families) {
-    if (!m_fillFont)
+    if (!m_fillCombos)
         return;
     QStringList sorted = families;
     sorted.sort(Qt::CaseInsensitive);
-    m_fillFont->clear();
-    m_fillFont->addItems(sorted);
+    QComboBox* font = m_fillCombos->FontCombo();
+    font->clear();
+    font->addItems(sorted);
     // No face until a field tells its own.
-    m_fillFont->setCurrentIndex(-1);
+    font->setCurrentIndex(-1);
+}
+
+QComboBox* C_MainFrame::FillFontCombo() const {
+    return m_fillCombos ? m_fillCombos->FontCombo() : nullptr;
+}
+
+QComboBox* C_MainFrame::FillSizeCombo() const {
+    return m_fillCombos ? m_fillCombos->SizeCombo() : nullptr;
+}
+
+C_FormFillView* C_MainFrame::ActiveFillView() const {
+    C_ChildFrame* child = ActiveChild();
+    auto* adapter = child ? dynamic_cast<C_PageViewAdapter*>(child->View()) : nullptr;
+    return adapter ? dynamic_cast<C_FormFillView*>(adapter->View()) : nullptr;
 }
 
 C_CommandToolBar* C_MainFrame::Toolbar(int id) const {
@@ -248,10 +264,8 @@ void C_MainFrame::UpdateToolbars() {
     }
     if (m_zoom)
         m_zoom->setEnabled(m_router->Update(pw::cmd::ZoomBox).enabled);
-    if (m_fillFont)
-        m_fillFont->setEnabled(m_router->Update(pw::cmd::FillFont).enabled);
-    if (m_fillSize)
-        m_fillSize->setEnabled(m_router->Update(pw::cmd::FillFontSize).enabled);
+    if (m_fillCombos)
+        m_fillCombos->Enable(m_router->Update(pw::cmd::FillFont).enabled);
 }
 
 void C_MainFrame::OnIdle() {

@@ -15,6 +15,8 @@
 #include <memory>
 
 class C_ChildFrame;
+class C_FillToolbarCombos;
+class C_FormFillView;
 class C_StatusText;
 class QMdiArea;
 class QMenu;
@@ -62,8 +64,12 @@ public:
     QList<int> CommandIds() const { return m_actions.keys(); }
     C_CommandToolBar* Toolbar(int id) const;
     C_ZoomSizeComboBox* ZoomCombo() const { return m_zoom; }
-    QComboBox* FillFontCombo() const { return m_fillFont; }
-    QComboBox* FillSizeCombo() const { return m_fillSize; }
+    QComboBox* FillFontCombo() const;
+    QComboBox* FillSizeCombo() const;
+    // The fill toolbar's font lists; null when the library has no toolbar 113.
+    C_FillToolbarCombos* FillCombos() const { return m_fillCombos.get(); }
+    // The active form window's fill view, or null.
+    C_FormFillView* ActiveFillView() const;
     void SetFontList(const QStringList& families);
 
     // The update pass: every toolbar's visibility and buttons, the zoom box.
@@ -121,8 +127,8 @@ private:
     QHash<int, QAction*> m_actions;
     QList<C_CommandToolBar*> m_toolbars;
     C_ZoomSizeComboBox* m_zoom = nullptr;
-    QComboBox* m_fillFont = nullptr;
-    QComboBox* m_fillSize = nullptr;
+    // Its lists belong to toolbar 113; the toolbars are deleted before it (see the destructor).
+    std::unique_ptr<C_FillToolbarCombos> m_fillCombos;
     unsigned m_statusKind = 0;
     std::unique_ptr<C_StatusText> m_statusText;
     QElapsedTimer m_sinceIdleUpdate;

@@ -1,10 +1,11 @@
 #include "app/shell/frame/PageViewAdapter.h"
 
+#include "app/views/def/FormDefView.h"
+#include "app/views/fill/FormFillView.h"
 #include "app/views/page/FormBaseView.h"
 #include "app/views/page/FormPageView.h"
 
 #include "platform/ui/ResourceIds.h"
-#include "platform/ui/Resources.h"
 
 C_PageViewAdapter::C_PageViewAdapter(std::unique_ptr<C_FormBaseView> view) : m_view(std::move(view)) {}
 
@@ -15,11 +16,13 @@ QWidget* C_PageViewAdapter::Widget() {
 }
 
 C_ViewKind C_PageViewAdapter::Kind() const {
+    if (dynamic_cast<const C_FormFillView*>(m_view.get()))
+        return C_ViewKind::Fill;
+    if (dynamic_cast<const C_FormDefView*>(m_view.get()))
+        return C_ViewKind::Definition;
     if (auto* page = dynamic_cast<const C_FormPageView*>(m_view.get()))
         return page->GetMode() == C_FormPageView::Mode::Fill ? C_ViewKind::Fill : C_ViewKind::Definition;
-    // The modes' own views tell by their mode name.
-    return m_view->GetModeName() == pw::Resources::string(pw::str::ModeFill) ? C_ViewKind::Fill
-                                                                             : C_ViewKind::Definition;
+    return C_ViewKind::Definition;
 }
 
 void C_PageViewAdapter::OnInitialUpdate() {
@@ -49,19 +52,12 @@ void C_PageViewAdapter::DoZoomDialog() {
     m_view->DoZoomDialog();
 }
 
-void C_PageViewAdapter::CommitEdit() {
-    m_view->EndFieldEditing();
+bool C_PageViewAdapter::CommitEdit() {
+    return m_view->CommitEdit();
 }
 
 void C_PageViewAdapter::OnActivate(bool active) {
     m_view->OnActivateView(active);
-}
-
-std::unique_ptr<C_ShellView> C_PageViewAdapter::CreatePartner() {
-    std::unique_ptr<C_FormBaseView> partner = m_view->CreatePartnerView();
-    if (!partner)
-        return nullptr;
-    return std::make_unique<C_PageViewAdapter>(std::move(partner));
 }
 
 bool C_PageViewAdapter::OnCommand(int id) {

@@ -7,6 +7,8 @@
 class C_FormBaseView;
 
 // A page view of the views layer as the form window hosts it. The adapter owns the view.
+// It makes no partner view itself: the window asks its factory, which gives every view of a kind
+// the same wiring to the frame (the fill toolbar, the print handler).
 class C_PageViewAdapter : public C_ShellView {
 public:
     explicit C_PageViewAdapter(std::unique_ptr<C_FormBaseView> view);
@@ -22,9 +24,8 @@ public:
     void SetZoom(int percent) override;
     QPoint DocToClientPoint(QPoint doc, int zoom) const override;
     void DoZoomDialog() override;
-    void CommitEdit() override;
+    bool CommitEdit() override;
     void OnActivate(bool active) override;
-    std::unique_ptr<C_ShellView> CreatePartner() override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(C_CmdUI& ui) override;
 

@@ -30,7 +30,8 @@ public:
     virtual QPoint DocToClientPoint(QPoint doc, int zoom) const = 0;
     virtual void DoZoomDialog() {}
     // Ends an edit in progress, so that what is being typed is in the form before it is saved.
-    virtual void CommitEdit() {}
+    // False when the edit refused to end (the value stays in its editor, not in the form).
+    virtual bool CommitEdit() { return true; }
     // The form window became active or inactive.
     virtual void OnActivate(bool active) { (void)active; }
     // A view of the other mode over the same form; nullptr when the view cannot make one (the

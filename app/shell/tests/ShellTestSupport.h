@@ -48,6 +48,7 @@ protected:
         hooks.showSplash = {};
         hooks.showTipAtStartup = {};
         hooks.runNewDialog = {};
+        hooks.askPaperSize = {};
         hooks.chooseOpen = [this](QWidget*, const QString&, const QString&, const QString&) {
             return openAnswer;
         };
