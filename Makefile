@@ -32,7 +32,8 @@ bench: deps
 	@for b in build/bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 # FUZZ_SECONDS per target (default 60), FUZZ_TARGETS to choose some, FUZZ_JOBS processes each.
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps.sh fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	@bash scripts/fuzz.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking Pagewright needs.
 # Does nothing when everything is present; uses sudo when not run as root.
+# With the argument "fuzz" it also installs the clang toolchain and runtime of the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   imagemagick netpbm poppler-utils
   locales
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
