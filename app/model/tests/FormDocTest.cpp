@@ -332,8 +332,8 @@ protected:
 
     void Build(const RecomputeCase& c) {
         C_Page* page = doc.AppendPage();
-        for (const char* spec : c.fields) {
-            const QString text = QString::fromLatin1(spec);
+        for (const char* entry : c.fields) {
+            const QString text = QString::fromLatin1(entry);
             const qsizetype eq = text.indexOf('=');
             auto* f = static_cast<TestField*>(page->AddItem(MakeField(-1, text.left(eq).toUInt())));
             const QString rhs = text.mid(eq + 1);
@@ -342,7 +342,7 @@ protected:
             if (number)
                 f->SetInt(v);
             else
-                ASSERT_EQ(f->SetFormula(rhs), 0) << spec;
+                ASSERT_EQ(f->SetFormula(rhs), 0) << entry;
             fields.push_back(f);
         }
         doc.RebuildFieldTable();
