@@ -572,24 +572,22 @@ void C_Page::SwapItems(int a, int b) {
 }
 
 void C_Page::MoveItemAfter(int index, int where) {
-    if (index < 0 || where < 0 || index >= GetItemCount() || where >= GetItemCount() || index == where)
-        return;
-    C_Item* anchor = GetItemAt(where);
-    auto item = std::move(m_items[static_cast<size_t>(index)]);
-    m_items.erase(m_items.begin() + index);
-    PlacesChanged();
-    m_items.insert(m_items.begin() + FindItem(anchor) + 1, std::move(item));
-    PlacesChanged();
+    MoveItemBeside(index, where, 1);
 }
 
 void C_Page::MoveItemBefore(int index, int where) {
+    MoveItemBeside(index, where, 0);
+}
+
+// Puts the object at index just before (offset 0) or after (offset 1) the object at where.
+void C_Page::MoveItemBeside(int index, int where, int offset) {
     if (index < 0 || where < 0 || index >= GetItemCount() || where >= GetItemCount() || index == where)
         return;
     C_Item* anchor = GetItemAt(where);
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
     PlacesChanged();
-    m_items.insert(m_items.begin() + FindItem(anchor), std::move(item));
+    m_items.insert(m_items.begin() + FindItem(anchor) + offset, std::move(item));
     PlacesChanged();
 }
 

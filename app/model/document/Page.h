@@ -131,6 +131,7 @@ private:
     void SetModified();
     void RefreshBackground();
     void PlacesChanged();
+    void MoveItemBeside(int index, int where, int offset);
     void OnFillOrderChanged(int from, int to) override;
     void CountOrder(int order, int delta);
     // Some field on the page has a fill-order number of at least (above) n.
