@@ -340,6 +340,8 @@ constexpr int FormatSizeInvalid = 11;
 constexpr int FormatListTip = 61368; // 61368-61374: list, name, width, height, rotate, add, delete
 constexpr int FormNameTip = 61365;   // 61365-61367: name, author, description
 constexpr int PaperListUnwritable = 62300;
+// The background-picture sheet.
+constexpr int PictureSheetTitle = 62400;
 constexpr int ChoiceAdd = 1;
 constexpr int ValueTypeCount = 5;
 constexpr int BarcodeContrast = 61242;

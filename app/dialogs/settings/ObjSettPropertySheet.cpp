@@ -8,6 +8,7 @@
 #include "app/dialogs/settings/FormulaPageWidget.h"
 #include "app/dialogs/settings/GeneralPageWidget.h"
 #include "app/dialogs/settings/LinesPageWidget.h"
+#include "app/dialogs/settings/PicturePageWidget.h"
 #include "app/dialogs/settings/TextPageWidget.h"
 
 #include "app/model/document/Page.h"
@@ -22,6 +23,7 @@
 #include "app/model/settings/LinesSettingsDlg.h"
 #include "app/model/settings/ObjSettPageList.h"
 #include "app/model/settings/ObjectsSettingsDlg.h"
+#include "app/model/settings/PicturePage.h"
 #include "app/model/undo/Backup.h"
 #include "app/model/undo/URAction.h"
 
@@ -107,6 +109,8 @@ SettingsPageWidget* CreatePageWidget(C_ObjectSettingsPage& page, QWidget* parent
         return make<ComboPageWidget, C_ComboSettingsDlg>(page, parent);
     case IDD_BARCODE_SETTINGS:
         return make<BarcodePageWidget, C_BarcodeSettingsDlg>(page, parent);
+    case IDD_PICTURE_PAGE:
+        return make<PicturePageWidget, C_PicturePage>(page, parent);
     default:
         return new PlainPage(page, parent);
     }

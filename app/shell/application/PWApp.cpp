@@ -18,6 +18,7 @@
 #include "app/dialogs/form/FormDialogs.h"
 #include "app/dialogs/form/FormInfoDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
+#include "app/dialogs/pictures/PicturePropertySheet.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
@@ -178,11 +179,21 @@ C_ShellHooks C_ShellHooks::Defaults() {
         return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
     };
     h.runViewDialog = [](int commandId, C_FormBaseView& view, QWidget* parent) {
-        if (commandId != pw::cmd::FormProperties || !view.GetDocument())
+        C_FormDoc* doc = view.GetDocument();
+        if (!doc)
             return false;
-        if (RunFormProperties(*view.GetDocument(), parent))
-            view.GetDocument()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
-        return true;
+        switch (commandId) {
+        case pw::cmd::FormProperties:
+            if (RunFormProperties(*doc, parent))
+                doc->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+            return true;
+        case pw::cmd::PageBackground:
+            if (C_Page* page = view.GetCurrentPage(); page && RunPageBackground(*page, parent))
+                doc->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+            return true;
+        default:
+            return false;
+        }
     };
     // Each mode has its own view; both are wired to the frame here, also when the window swaps them.
     h.viewFactory = [](C_FormDoc* doc, C_ViewKind kind, QWidget* parent) -> std::unique_ptr<C_ShellView> {

@@ -1,0 +1,152 @@
+#include "app/dialogs/pictures/PicturePropertySheet.h"
+
+#include "app/dialogs/pictures/PictureDlg.h"
+#include "app/dialogs/pictures/PictureSetDlg.h"
+
+#include "app/model/document/FormDoc.h"
+#include "app/model/document/Page.h"
+#include "app/model/settings/ObjectSettingsPage.h"
+
+#include "imaging/Bitmap.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
+
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kTabImageSize = 16;
+
+PictureSheet::SheetRunner& sheetRunner() {
+    static PictureSheet::SheetRunner runner;
+    return runner;
+}
+
+// Whether two pictures hold the same image, so that confirming an untouched sheet does not mark
+// the form modified.
+bool SamePicture(const CKV_Bitmap& a, const CKV_Bitmap& b) {
+    if (a.IsValid() != b.IsValid())
+        return false;
+    if (a.IsValid() != 1)
+        return true;
+    const BITMAP& ha = a.Header();
+    const BITMAP& hb = b.Header();
+    return ha.bmWidth == hb.bmWidth && ha.bmHeight == hb.bmHeight && ha.bmWidthBytes == hb.bmWidthBytes &&
+           ha.bmBitsPixel == hb.bmBitsPixel && a.GetColorDepth() == b.GetColorDepth() &&
+           a.GetBGColor() == b.GetBGColor() && a.GetRealWidth() == b.GetRealWidth() &&
+           a.GetRealHeight() == b.GetRealHeight() &&
+           std::memcmp(a.Palette(), b.Palette(), 256 * sizeof(DWORD)) == 0 &&
+           std::memcmp(a.Bits(), b.Bits(), size_t(a.BufferLength())) == 0;
+}
+
+} // namespace
+
+C_PicturePropertySheet::C_PicturePropertySheet(const QString& caption, QWidget* parent, unsigned firstPage)
+    : QDialog(parent), m_nFirstPage(firstPage) {
+    setWindowTitle(caption);
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setObjectName(QStringLiteral("tabs"));
+    m_pOk = new QPushButton(pw::Resources::string(pw::str::ButtonOk), this);
+    m_pOk->setObjectName(QStringLiteral("c1"));
+    m_pOk->setDefault(true);
+    m_pCancel = new QPushButton(pw::Resources::string(pw::str::ButtonCancel), this);
+    m_pCancel->setObjectName(QStringLiteral("c2"));
+    m_pHelp = new QPushButton(pw::Resources::string(pw::str::ButtonHelp), this);
+    m_pHelp->setObjectName(QStringLiteral("c9"));
+    for (QPushButton* b : {m_pOk, m_pCancel, m_pHelp})
+        b->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_pOk);
+    buttons->addWidget(m_pCancel);
+    buttons->addWidget(m_pHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pTabs);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_pOk, &QPushButton::clicked, this, &C_PicturePropertySheet::accept);
+    connect(m_pCancel, &QPushButton::clicked, this, &C_PicturePropertySheet::reject);
+    connect(m_pHelp, &QPushButton::clicked, this, [this] {
+        const int index = m_pTabs->currentIndex();
+        if (index >= 0 && index < int(m_pages.size()))
+            pw::openHelpTopic(m_pages[size_t(index)].helpContext);
+    });
+}
+
+C_PicturePropertySheet::~C_PicturePropertySheet() = default;
+
+void C_PicturePropertySheet::AddPage(QWidget* page, const QString& caption, int helpContext,
+                                     std::function<void()> onOk) {
+    if (!page)
+        return;
+    const int index = m_pTabs->addTab(page, caption);
+    m_pages.push_back({helpContext, std::move(onOk)});
+    // Bitmap 318: scissors for the crop page, a landscape for the adjustment page, pure green
+    // where they are transparent.
+    const QImage strip = pw::Resources::bitmap(pw::bmp::PictureSheetTabs);
+    if (!strip.isNull() && (index + 1) * kTabImageSize <= strip.width()) {
+        QPixmap pic = QPixmap::fromImage(strip.copy(index * kTabImageSize, 0, kTabImageSize, kTabImageSize));
+        const QColor key = pw::Resources::bitmapKeyColor(pw::bmp::PictureSheetTabs);
+        if (key.isValid())
+            pic.setMask(pic.createMaskFromColor(key, Qt::MaskInColor));
+        m_pTabs->setTabIcon(index, QIcon(pic));
+    }
+}
+
+void C_PicturePropertySheet::showEvent(QShowEvent* event) {
+    if (m_nFirstPage < unsigned(m_pTabs->count()))
+        m_pTabs->setCurrentIndex(int(m_nFirstPage));
+    m_nFirstPage = unsigned(-1);
+    QDialog::showEvent(event);
+}
+
+void C_PicturePropertySheet::accept() {
+    for (const Page& page : m_pages)
+        if (page.onOk)
+            page.onOk();
+    QDialog::accept();
+}
+
+PictureSheet::SheetRunner PictureSheet::SetSheetRunner(SheetRunner runner) {
+    SheetRunner previous = std::move(sheetRunner());
+    sheetRunner() = std::move(runner);
+    return previous;
+}
+
+bool RunPageBackground(C_Page& page, QWidget* parent) {
+    CKV_Bitmap* background = page.GetBackground();
+    // The adjustment page is an ordinary page here; its data only names it.
+    C_ObjectSettingsPage adjustData(IDD_PICTURE_PAGE, 10);
+    C_PicturePropertySheet sheet(pw::Resources::string(pw::str::PictureSheetTitle), parent, 0);
+    auto* crop = new C_PictureDlg(background);
+    auto* adjust = new C_PictureSetDlg(adjustData);
+    adjust->m_pCropPage = crop;
+    bool changed = false;
+    sheet.AddPage(crop, crop->Caption(), crop->HelpContext(), [&] {
+        if (background && crop->m_pWorking)
+            changed = !SamePicture(*background, *crop->m_pWorking);
+        crop->OnOK();
+    });
+    sheet.AddPage(adjust, adjust->Caption(), adjust->HelpContext());
+    const int result = sheetRunner() ? sheetRunner()(sheet) : sheet.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    if (background) {
+        page.RefreshBackgroundDC();
+        if (changed && page.GetDocument())
+            page.GetDocument()->SetModifiedFlag(true);
+    } else if (crop->m_pWorking) {
+        page.SetBackground(std::unique_ptr<CKV_Bitmap>(crop->m_pWorking->Duplicate()));
+    }
+    return true;
+}
