@@ -9,7 +9,14 @@ class CKV_Bitmap;
 // contrast), whatever order the user set them in.
 struct PICTURE_ADJUSTMENTS {
     enum Turn { TURN_NONE, TURN_90, TURN_180, TURN_270, TURN_MIRROR, TURN_FLIP };
-    enum Depth { DEPTH_KEEP, DEPTH_MONOCHROME, DEPTH_GRAYSCALE, DEPTH_16COLORS, DEPTH_256COLORS, DEPTH_TRUECOLOR };
+    enum Depth {
+        DEPTH_KEEP,
+        DEPTH_MONOCHROME,
+        DEPTH_GRAYSCALE,
+        DEPTH_16COLORS,
+        DEPTH_256COLORS,
+        DEPTH_TRUECOLOR
+    };
 
     Turn turn = TURN_NONE;
     Depth depth = DEPTH_KEEP;

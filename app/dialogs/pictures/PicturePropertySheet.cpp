@@ -8,7 +8,7 @@
 #include "app/model/settings/ObjectSettingsPage.h"
 
 #include "imaging/Bitmap.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/DataFiles.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 

@@ -85,7 +85,7 @@ C_PictureSetDlg::C_PictureSetDlg(C_ObjectSettingsPage& page, QWidget* parent)
         s->setSingleStep(10);
     }
 
-    auto group = [this](const int (&ids)[6]) {
+    auto group = [this](const int(&ids)[6]) {
         auto* g = new QButtonGroup(this);
         g->setExclusive(true);
         for (int i = 0; i < 6; ++i)

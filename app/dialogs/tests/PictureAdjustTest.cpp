@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -42,9 +43,9 @@ std::unique_ptr<CKV_Bitmap> ColourPicture(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             BYTE* p = pixels.data() + size_t(y) * header.bmWidthBytes + 3 * x;
-            p[0] = BYTE(40 + 50 * x);          // blue
-            p[1] = BYTE(30 + 60 * y);          // green
-            p[2] = BYTE(200 - 20 * (x + y));   // red
+            p[0] = BYTE(40 + 50 * x);        // blue
+            p[1] = BYTE(30 + 60 * y);        // green
+            p[2] = BYTE(200 - 20 * (x + y)); // red
         }
     header.bmBits = pixels.data();
     auto picture = std::make_unique<CKV_Bitmap>();
@@ -74,6 +75,12 @@ struct Pixels {
     std::vector<DWORD> colours;
     bool operator==(const Pixels&) const = default;
 };
+void PrintTo(const Pixels& p, std::ostream* os) {
+    *os << p.width << " x " << p.height << " {" << std::hex;
+    for (DWORD c : p.colours)
+        *os << ' ' << c;
+    *os << std::dec << " }";
+}
 Pixels PixelsOf(const CKV_Bitmap* b) {
     Pixels p;
     if (!b || b->IsValid() != 1)
@@ -103,7 +110,9 @@ T* Ctl(QWidget* w, int id) {
 void Click(QWidget* w, int id) {
     auto* b = Ctl(w, id);
     ASSERT_TRUE(b->isEnabled()) << "control " << id;
-    QTest::mouseClick(b, Qt::LeftButton);
+    // Radio buttons and check boxes answer clicks on their mark and caption only.
+    const bool marked = qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, marked ? QPoint(6, b->height() / 2) : QPoint());
 }
 
 class PictureAdjust : public SheetTest {
@@ -223,7 +232,9 @@ TEST_F(PictureAdjust, NothingChosenIsNoStepAndAColourChangeAlwaysIs) {
         Click(adjust, 1026); // a negative: a step to stand as the undo picture
         Click(adjust, 1268);
         CKV_Bitmap* undo = crop->m_pUndo.get();
-        ASSERT_NE(undo, nullptr);
+        EXPECT_NE(undo, nullptr);
+        if (!undo)
+            return false;
         const Pixels negative = PixelsOf(crop->m_pWorking.get());
         EXPECT_NE(negative, original);
 
@@ -253,11 +264,15 @@ TEST_F(PictureAdjust, EachPickerKeepsItsOwnColour) {
         // The surrounding picker opened and cancelled, then a filter colour chosen: the filter
         // takes it, the surrounding colour stays.
         QTest::mouseClick(surrounding, Qt::LeftButton);
-        ASSERT_NE(surrounding->Popup(), nullptr);
+        EXPECT_NE(surrounding->Popup(), nullptr);
+        if (!surrounding->Popup())
+            return false;
         QTest::keyClick(surrounding->Popup(), Qt::Key_Escape);
         QTest::mouseClick(filter, Qt::LeftButton);
         CColourPopup* popup = filter->Popup();
-        ASSERT_NE(popup, nullptr);
+        EXPECT_NE(popup, nullptr);
+        if (!popup)
+            return false;
         const ColourRef chosen = CColourPopup::ColourAt(2);
         popup->ChangeSelection(2);
         QTest::keyClick(popup, Qt::Key_Return);
@@ -267,7 +282,9 @@ TEST_F(PictureAdjust, EachPickerKeepsItsOwnColour) {
 
         // "Automatická" is the colour each starts with.
         QTest::mouseClick(filter, Qt::LeftButton);
-        ASSERT_NE(filter->Popup(), nullptr);
+        EXPECT_NE(filter->Popup(), nullptr);
+        if (!filter->Popup())
+            return false;
         filter->Popup()->ChangeSelection(CColourPopup::kDefault);
         QTest::keyClick(filter->Popup(), Qt::Key_Return);
         EXPECT_EQ(adjust->FilterColour(), 0xFFFFFFu);
@@ -362,8 +379,9 @@ TEST_F(PictureAdjust, APageWithoutBackgroundTakesOneOnlyFromALoadConfirmedWithOk
         EXPECT_EQ(accepted, c.ok);
         EXPECT_EQ(page->HasBackground(), c.background);
         EXPECT_EQ(doc.IsModified(), c.background);
-        if (c.background)
+        if (c.background) {
             EXPECT_EQ(PixelsOf(page->GetBackground()), PixelsOf(ColourPicture(6, 4).get()));
+        }
     }
 }
 
