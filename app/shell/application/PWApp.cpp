@@ -18,6 +18,7 @@
 #include "app/dialogs/form/FormDialogs.h"
 #include "app/dialogs/form/FormInfoDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
+#include "app/dialogs/pictures/PictureDlg.h"
 #include "app/dialogs/pictures/PicturePropertySheet.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
@@ -238,6 +239,7 @@ C_PWApp::~C_PWApp() {
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
     C_BmpDialog::SetSettings(nullptr);
+    C_PictureDlg::SetHooks({});
     C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
     m_template.reset();
@@ -246,6 +248,22 @@ C_PWApp::~C_PWApp() {
     m_resources.reset();
     if (s_app == this)
         s_app = nullptr;
+}
+
+void C_PWApp::InstallPictureDialogHooks() {
+    // The crop page measures real coordinates against the active form's paper and loads from the
+    // settings' picture folder, else from the folder it loaded from last.
+    C_PictureDlgHooks hooks;
+    hooks.activeFormPaper = [this]() -> std::optional<QSize> {
+        C_ChildFrame* child = m_frame ? m_frame->ActiveChild() : nullptr;
+        if (!child || !child->Document())
+            return std::nullopt;
+        return QSize(child->Document()->GetPageWidth(), child->Document()->GetPageHeight());
+    };
+    hooks.picturesFolder = [this] { return m_settings ? m_settings->PicturesPath : QString(); };
+    hooks.lastPictureFolder = [this] { return m_folders.PicturePath; };
+    hooks.setLastPictureFolder = [this](const QString& folder) { m_folders.PicturePath = folder; };
+    C_PictureDlg::SetHooks(std::move(hooks));
 }
 
 C_MainFrame* C_PWApp::MainFrame() const {
@@ -349,6 +367,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     InstallPrintCommand();
     C_BmpDialog::SetSettings(m_registry.get());
     InstallPictureChooser([this]() -> QWidget* { return m_frame; });
+    InstallPictureDialogHooks();
     CreateProjectPane();
     m_frame->canClose = [this] {
         if (!m_template->SaveAllModified())
