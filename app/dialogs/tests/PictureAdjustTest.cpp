@@ -13,10 +13,14 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Button.h"
 #include "platform/Dc.h"
+#include "platform/ui/DataFiles.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/UiLoader.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -338,6 +342,24 @@ TEST_F(PictureAdjust, BackgroundSheetHasTwoPicturedTabsAndNoApply) {
             if (b->isVisible())
                 buttons << b->text();
         EXPECT_EQ(buttons, (QStringList{"OK", "Storno", "Nápověda"}));
+        // Help opens the topic of the tab that shows.
+        QStringList opened;
+        pw::setDataDirs({QDir::cleanPath(QStringLiteral(PW_TEST_DATA_DIR "/../../../../data"))});
+        pw::setMessageBoxHandler([&](const pw::MessageBoxRequest&) {
+            opened << QStringLiteral("missing");
+            return 1;
+        });
+        const auto previous = pw::setHelpOpener([&](const QString& path) {
+            opened << QFileInfo(path).fileName();
+            return true;
+        });
+        sheet.HelpButton()->click();
+        AdjustOf(sheet);
+        sheet.HelpButton()->click();
+        pw::setHelpOpener(previous);
+        pw::setMessageBoxHandler({});
+        pw::setDataDirs({});
+        EXPECT_EQ(opened, (QStringList{"18017.html", "18018.html"}));
         return false;
     });
 }
