@@ -366,6 +366,9 @@ void C_PictureDlg::ShowPicture() {
     m_nLoadStatus = 0;
     RenderPicture();
     ComputeScale();
+    // A picture the page starts with can be cropped at once, as a loaded one can.
+    m_pCutButton->setEnabled(true);
+    UpdateButtons();
 }
 
 void C_PictureDlg::ComputeScale() {
