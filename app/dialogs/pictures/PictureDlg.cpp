@@ -507,8 +507,12 @@ void C_PictureDlg::ShowPixelLabels(int k) {
 }
 
 void C_PictureDlg::SetMagnifierZoom(int zoom) {
-    if (m_nLoadStatus != 0 || zoom < 4 || zoom > 8)
+    if (m_nLoadStatus != 0 || zoom < 4 || zoom > 8) {
+        // Without a picture the zoom stays, and so does its radio button.
+        if (QAbstractButton* radio = m_pZoomGroup->button(m_nZoom))
+            radio->setChecked(true);
         return;
+    }
     const int k = std::max(ActivePoint(), 0);
     MoveViewfinder(StoredFinderCentre(k));
     m_nZoom = zoom;

@@ -299,6 +299,12 @@ TEST_F(PictureDlgTest, TheZoomResizesTheViewfinderAroundItsCorner) {
         const QSize f(zoomFrame.width() / zoom / 2 * 2, zoomFrame.height() / zoom / 2 * 2);
         EXPECT_EQ(page.FinderRect(), QRect(corner, f)) << zoom;
     }
+    // Without a picture there is nothing to zoom: the choice stays at 4.
+    C_PictureDlg empty;
+    QTest::mouseClick(pw::control<QRadioButton>(empty.Template(), 1296), Qt::LeftButton);
+    EXPECT_EQ(empty.Zoom(), 4);
+    EXPECT_TRUE(pw::control<QRadioButton>(empty.Template(), 1183)->isChecked());
+
     // The magnifier shows the viewfinder's area: its top-left pixel is the picture's pixel under
     // the viewfinder's top-left corner.
     const QImage shown = page.grab().toImage();
@@ -518,6 +524,21 @@ TEST_F(PictureDlgTest, ALoadReplacesThePictureAndABadFileChangesNothing) {
     EXPECT_EQ(page.m_pUndo->GetWidth(), 30);
     EXPECT_EQ(page.FileName(), "scan.bmp");
     EXPECT_EQ(lastFolder, dir.path() + "/");
+    // The next load dialog opens there, unless the settings name a folder for pictures.
+    QString opened;
+    C_BmpDialog::SetRunner([&opened](C_BmpDialog& d) {
+        opened = d.directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+    page.OnLoad();
+    EXPECT_EQ(opened, dir.path());
+    QTemporaryDir pictures;
+    C_PictureDlgHooks hooks = C_PictureDlg::Hooks();
+    hooks.picturesFolder = [&pictures] { return pictures.path(); };
+    C_PictureDlg::SetHooks(hooks);
+    page.OnLoad();
+    EXPECT_EQ(opened, pictures.path());
+    EXPECT_EQ(page.m_pWorking->GetWidth(), 50);
     EXPECT_TRUE(Button(page, 1247)->isEnabled());
     EXPECT_TRUE(Button(page, 1062)->isEnabled());
     EXPECT_EQ(pw::control<QProgressBar>(page.Template(), 1261)->value(), 0);
