@@ -18,7 +18,6 @@
 #include "app/dialogs/form/FormDialogs.h"
 #include "app/dialogs/form/FormInfoDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
-#include "app/dialogs/pictures/PictureDlg.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/objects/ItemDefaults.h"
@@ -228,7 +227,6 @@ C_PWApp::~C_PWApp() {
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
     C_BmpDialog::SetSettings(nullptr);
-    C_PictureDlg::SetHooks({});
     C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
     m_template.reset();
@@ -340,18 +338,6 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     InstallPrintCommand();
     C_BmpDialog::SetSettings(m_registry.get());
     InstallPictureChooser([this]() -> QWidget* { return m_frame; });
-    // The crop page measures the active form and keeps the last picture folder.
-    C_PictureDlgHooks cropHooks;
-    cropHooks.activeFormPaper = [this]() -> std::optional<QSize> {
-        C_ChildFrame* child = m_frame ? m_frame->ActiveChild() : nullptr;
-        if (!child || !child->Document())
-            return std::nullopt;
-        return QSize(child->Document()->GetPageWidth(), child->Document()->GetPageHeight());
-    };
-    cropHooks.picturesFolder = [this] { return m_settings ? m_settings->PicturesPath : QString(); };
-    cropHooks.lastPictureFolder = [this] { return m_folders.PicturePath; };
-    cropHooks.setLastPictureFolder = [this](const QString& folder) { m_folders.PicturePath = folder; };
-    C_PictureDlg::SetHooks(std::move(cropHooks));
     CreateProjectPane();
     m_frame->canClose = [this] {
         if (!m_template->SaveAllModified())
