@@ -396,8 +396,9 @@ void C_PictureDlg::ComputeScale() {
 }
 
 void C_PictureDlg::ClearView() {
+    // The millimetres stay: they are what the edits show, and the marks of the form they name
+    // stay where they are in the next scan.
     for (int k = 0; k < 3; ++k) {
-        m_ptMM[k] = QPoint(0, 0);
         m_ptFinder[k] = QPoint(0, 0);
         m_ptPixel[k] = QPoint(-1, -1);
     }

@@ -426,6 +426,10 @@ TEST_F(PictureDlgTest, RealCoordinatesModeNamesThePointsAndEnablesTheMillimetres
     EXPECT_EQ(page.PointMM(1), QPoint(0, 150));
     QTest::keyClick(y2, Qt::Key_Up);
     EXPECT_EQ(page.PointMM(1), QPoint(0, 151));
+    // Clearing the view unplaces the points but keeps the millimetres the edits show.
+    page.ClearView();
+    EXPECT_EQ(page.PointMM(1), QPoint(0, 151));
+    EXPECT_EQ(y2->value(), 151);
     page.SetPageSizeMM(QSize(100, 200));
     EXPECT_EQ(pw::control<QSpinBox>(page.Template(), 1293)->value(), 200);
     QTest::mouseClick(check, Qt::LeftButton);
