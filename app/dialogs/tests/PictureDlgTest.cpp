@@ -1,6 +1,7 @@
 #include "app/dialogs/pictures/PictureDlg.h"
 
 #include "app/dialogs/pictures/BmpDialog.h"
+#include "app/dialogs/tests/PictureFixtures.h"
 
 #include "imaging/Bitmap.h"
 #include "platform/ui/MessageBox.h"
@@ -36,43 +37,8 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 
 namespace {
 
-void Put32(QByteArray& a, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        a.append(char((v >> (8 * i)) & 0xFF));
-}
-
-// A 24-bit BMP whose pixel (x, y), y counted from the top, has the colour colour(x, y).
-QByteArray Bmp(int w, int h, const std::function<QRgb(int x, int y)>& colour) {
-    const int row = (w * 3 + 3) & ~3;
-    QByteArray a("BM");
-    Put32(a, quint32(54 + row * h));
-    Put32(a, 0);
-    Put32(a, 54);
-    Put32(a, 40);
-    Put32(a, quint32(w));
-    Put32(a, quint32(h));
-    a.append("\x01\x00\x18\x00", 4);
-    Put32(a, 0);
-    Put32(a, quint32(row * h));
-    Put32(a, 2835);
-    Put32(a, 2835);
-    Put32(a, 0);
-    Put32(a, 0);
-    for (int y = h - 1; y >= 0; --y) {
-        QByteArray line;
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = colour(x, y);
-            line.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
-        }
-        line.resize(row, '\0');
-        a += line;
-    }
-    return a;
-}
-
-QByteArray SolidBmp(int w, int h, QRgb c) {
-    return Bmp(w, h, [c](int, int) { return c; });
-}
+using picture_fixtures::Bmp;
+using picture_fixtures::SolidBmp;
 
 QRgb Colour(const CKV_Bitmap& b, int x, int y) {
     const DWORD c = b.GetRGBColor(x, b.GetHeight() - 1 - y);
