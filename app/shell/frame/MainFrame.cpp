@@ -16,6 +16,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,8 +25,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -216,6 +220,24 @@ C_FormFillView* C_MainFrame::ActiveFillView() const {
     return adapter ? dynamic_cast<C_FormFillView*>(adapter->View()) : nullptr;
 }
 
+void C_MainFrame::SetFlatStyle(bool flat) {
+    m_flat = flat;
+    for (C_CommandToolBar* bar : m_toolbars) {
+        bool changed = false;
+        for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            // The bar's own extension button keeps Qt's look.
+            if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                continue;
+            if (button->autoRaise() != flat) {
+                button->setAutoRaise(flat);
+                changed = true;
+            }
+        }
+        if (changed)
+            bar->update();
+    }
+}
+
 C_CommandToolBar* C_MainFrame::Toolbar(int id) const {
     for (C_CommandToolBar* bar : m_toolbars)
         if (bar->CommandId() == id)
@@ -294,9 +316,66 @@ void C_MainFrame::UpdateTitle() {
         child->UpdateTitle();
 }
 
+void C_MainFrame::RemoveKindPanes() {
+    for (const QPointer<QLabel>& pane : m_kindPanes)
+        delete pane.data();
+    m_kindPanes.clear();
+}
+
 void C_MainFrame::SetStatusBarMode(int kind) {
-    m_statusText.reset();
-    m_statusKind = unsigned(kind) & 0xFFFF;
+    struct Pane {
+        int id;
+        bool stretch;
+    };
+    static const Pane projectPanes[] = {{1060, true}, {1061, false}, {1062, false}};
+    static const Pane fivePanes[] = {{1030, false}, {1031, false}, {1034, true}, {1032, false}, {1033, false}};
+    const unsigned k = unsigned(kind) & 0xFFFF;
+    RemoveKindPanes();
+    QStatusBar* bar = statusBar();
+    std::span<const Pane> panes;
+    if (k == 130)
+        panes = projectPanes;
+    else if (k == 129 || k == 131)
+        panes = fivePanes;
+    // The status text's panes give way to the kind's; kind 129 keeps the object itself, which
+    // then writes nowhere until the next kind is set.
+    if (k == 129 && m_statusText)
+        m_statusText->RemovePanes();
+    else
+        m_statusText.reset();
+    bool first = true;
+    for (const Pane& p : panes) {
+        // Each pane starts with its pattern text and takes its width from it.
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("pane%1").arg(p.id));
+        if (k == 130)
+            label->setFrameStyle(QFrame::Panel | QFrame::Raised); // the project's panes pop out
+        const QString pattern = pw::Resources::string(p.id);
+        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(pattern) + 2 * label->frameWidth());
+        label->setText(pattern);
+        // The first pane is the one the menu prompts take over, as the message pane does.
+        if (first)
+            bar->addWidget(label, p.stretch ? 1 : 0);
+        else
+            bar->addPermanentWidget(label, p.stretch ? 1 : 0);
+        label->show();
+        m_kindPanes.emplace_back(label);
+        first = false;
+    }
+    m_statusKind = k;
+}
+
+bool C_MainFrame::SetPaneText(int index, const QString& text) {
+    if (index < 0 || index >= int(m_kindPanes.size()) || !m_kindPanes[size_t(index)])
+        return false;
+    m_kindPanes[size_t(index)]->setText(text);
+    return true;
+}
+
+QString C_MainFrame::PaneText(int index) const {
+    if (index < 0 || index >= int(m_kindPanes.size()) || !m_kindPanes[size_t(index)])
+        return {};
+    return m_kindPanes[size_t(index)]->text();
 }
 
 void C_MainFrame::ShowPageInfo(const QString& mode, int page, int count) {
@@ -337,8 +416,11 @@ void C_MainFrame::OnChildActivated() {
 }
 
 C_StatusText* C_MainFrame::GetStatusText() {
-    if (!m_statusText)
+    if (!m_statusText) {
+        // The views' panes take the place of whatever the kind gave the bar.
+        RemoveKindPanes();
         m_statusText = std::make_unique<C_StatusText>(statusBar());
+    }
     return m_statusText.get();
 }
 
@@ -411,15 +493,31 @@ bool C_MainFrame::OnCommand(int id) {
     case pw::cmd::HelpContents:
         pw::openHelpPage(QStringLiteral("index.html"));
         return true;
+    case kFocusToFrameCommand:
+        FocusToFrame();
+        return true;
     default:
         return false;
     }
+}
+
+void C_MainFrame::FocusToFrame() {
+    // The keyboard leaves a window outside the form (a toolbar's box, the project pane) for the
+    // frame, whose keys then reach the form's view through the command route.
+    C_ChildFrame* child = ActiveChild();
+    if (!child || !child->View())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == child || child->isAncestorOf(focus)))
+        return;
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool C_MainFrame::OnUpdateCommand(C_CmdUI& ui) {
     switch (ui.id) {
     case pw::toolbar::Main:
     case pw::cmd::HelpContents:
+    case kFocusToFrameCommand:
         ui.Enable(true);
         return true;
     case pw::cmd::WindowTile:
