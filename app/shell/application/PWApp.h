@@ -126,7 +126,9 @@ public:
     C_ObjectDefaults* ObjectDefaults() const { return m_objectDefaults.get(); }
     const C_FontList& FontList() const { return m_fonts; }
     // The character set of the screen font of that face (case counts); 0 when it is not installed.
-    unsigned char GetFontCharset(const QString& face) const { return pw::fonts::GetFontCharset(m_fonts, face); }
+    unsigned char GetFontCharset(const QString& face) const {
+        return pw::fonts::GetFontCharset(m_fonts, face);
+    }
     // Every family of the font database with its character set, each once.
     static C_FontList EnumScreenFonts();
     const QStringList& RecentFiles() const { return m_recent; }

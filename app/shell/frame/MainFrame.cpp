@@ -328,7 +328,8 @@ void C_MainFrame::SetStatusBarMode(int kind) {
         bool stretch;
     };
     static const Pane projectPanes[] = {{1060, true}, {1061, false}, {1062, false}};
-    static const Pane fivePanes[] = {{1030, false}, {1031, false}, {1034, true}, {1032, false}, {1033, false}};
+    static const Pane fivePanes[] = {
+        {1030, false}, {1031, false}, {1034, true}, {1032, false}, {1033, false}};
     const unsigned k = unsigned(kind) & 0xFFFF;
     RemoveKindPanes();
     QStatusBar* bar = statusBar();
@@ -351,7 +352,8 @@ void C_MainFrame::SetStatusBarMode(int kind) {
         if (k == 130)
             label->setFrameStyle(QFrame::Panel | QFrame::Raised); // the project's panes pop out
         const QString pattern = pw::Resources::string(p.id);
-        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(pattern) + 2 * label->frameWidth());
+        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(pattern) +
+                               2 * label->frameWidth());
         label->setText(pattern);
         // The first pane is the one the menu prompts take over, as the message pane does.
         if (first)

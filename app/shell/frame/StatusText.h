@@ -35,7 +35,6 @@ public:
     static QString FormatSize(QSize size);
 
 private:
-
     QStatusBar* m_bar;
     // The bar deletes its panes with itself; a pointer that went writes nothing.
     QPointer<QLabel> m_position;
