@@ -156,6 +156,9 @@ public:
             untitled = QStringLiteral("nepojmenované");
         m_editor.Start(untitled);
         auto* printers = C<QComboBox>(1148);
+        // The box lists the page's calibrations only: a name typed and entered is Add's or OK's to
+        // take, never the box's own to insert (it would stand outside the page's list).
+        C<QComboBox>(1000)->setInsertPolicy(QComboBox::NoInsert);
         for (const C_Printer& p : m_editor.Printers())
             printers->addItem(p.PrinterName);
         if (auto* preview = m_page->findChild<QLabel*>(QStringLiteral("preview")))
