@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -375,6 +376,9 @@ C_SettingsSheet::C_SettingsSheet(QWidget* parent, int firstPage, C_SettingsInfo&
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
+    // Every page's tab shows at once, as a sheet's tabs do; the sheet widens to hold them.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     // Tab images: the pieces of bitmap 365, 16 pixels each, green transparent.
     const QImage strip = pw::Resources::bitmap(pw::bmp::OptionsTabs);
     for (size_t i = 0; i < m_pages.size(); ++i) {

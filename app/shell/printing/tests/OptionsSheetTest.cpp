@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/UiLoader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -240,6 +242,20 @@ TEST_F(OptionsSheetTest, EnterInTheCalibrationBoxIsTheSheetsOkWithTheTypedName) 
     ASSERT_EQ(settings.printers.size(), 1u);
     EXPECT_EQ(settings.printers[0].settings.size(), 3u);
     EXPECT_EQ(settings.ActualPrinterSett, "Test 2");
+}
+
+TEST_F(OptionsSheetTest, EveryTabOfTheSheetShowsWhole) {
+    RunAndSave(C_SettingsSheet::General, [&](C_SettingsSheet& sheet) {
+        QApplication::processEvents();
+        QTabBar* bar = sheet.Tabs()->tabBar();
+        EXPECT_EQ(bar->count(), 6);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            EXPECT_TRUE(bar->rect().contains(r)) << i;
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+        }
+        return int(QDialog::Rejected);
+    });
 }
 
 TEST_F(OptionsSheetTest, GeneralAndProjectPagesFollowTheirChecks) {
