@@ -44,6 +44,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -426,14 +427,19 @@ C_ProjectViewCtrl* C_PWApp::ProjectTree() const {
 
 void C_PWApp::CreateProjectPane() {
     m_projectHost = std::make_unique<C_AppProjectHost>(this);
-    // The pane is named as the menu item that shows it.
-    QString title;
-    if (QAction* show = m_frame->Action(pw::cmd::ViewProjectPane))
-        title = show->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    const QString title = QStringLiteral("Projekt");
     m_projectPane = new QDockWidget(title, m_frame);
     m_projectPane->setObjectName(QStringLiteral("projectPane"));
-    m_projectTree = new C_ProjectViewCtrl(m_projectHost.get(), m_projectPane);
-    m_projectPane->setWidget(m_projectTree);
+    // The pane holds its one tab, the project tree, with the folder picture of the pane's tabs.
+    auto* tabs = new QTabWidget(m_projectPane);
+    tabs->setObjectName(QStringLiteral("projectTabs"));
+    tabs->setTabPosition(QTabWidget::South);
+    tabs->setDocumentMode(true);
+    m_projectTree = new C_ProjectViewCtrl(m_projectHost.get(), tabs);
+    const QImage pictures = pw::Resources::bitmap(pw::bmp::ProjectPaneTabs);
+    const QImage folder = pictures.isNull() ? QImage() : pictures.copy(0, 0, pictures.width() / 3, pictures.height());
+    tabs->addTab(m_projectTree, folder.isNull() ? QIcon() : QIcon(QPixmap::fromImage(folder)), title);
+    m_projectPane->setWidget(tabs);
     m_frame->addDockWidget(Qt::LeftDockWidgetArea, m_projectPane);
     m_projectPane->hide();
     TrackProjectTreeActivation();

@@ -12,6 +12,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -134,6 +135,15 @@ TEST_F(FramePanesTest, TheProjectTreeShowsItsFactsInItsPanesWhileItHasTheFocus) 
     QApplication::setActiveWindow(frame());
     C_ProjectViewCtrl* tree = app->ProjectTree();
     ASSERT_TRUE(tree->isProjectOpen());
+    // The pane "Projekt" holds the tree as its one tab "Projekt".
+    auto* pane = frame()->findChild<QDockWidget*>(QStringLiteral("projectPane"));
+    EXPECT_EQ(pane->windowTitle(), QStringLiteral("Projekt"));
+    auto* tabs = pane->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->widget(0), tree);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Projekt"));
+    EXPECT_FALSE(tabs->tabIcon(0).isNull());
     ASSERT_NE(app->OpenFormFile(path(QStringLiteral("faktura.pww"))), nullptr);
     QWidget* view = active()->View()->Widget();
     view->setFocus();
