@@ -142,7 +142,6 @@ bool C_MainFrame::LoadFrame() {
     BuildToolbars();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     SetStatusBarMode(0);
-    statusBar()->showMessage(pw::Resources::string(pw::str::Ready));
 
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             [this] { OnIdle(); });
@@ -364,6 +363,12 @@ void C_MainFrame::SetStatusBarMode(int kind) {
         m_kindPanes.emplace_back(label);
         first = false;
     }
+    // The idle text belongs to the single message pane; over the kind's first pane it would hide
+    // the pane's own text (a menu's prompt still shows there while the menu is open).
+    if (panes.empty())
+        bar->showMessage(pw::Resources::string(pw::str::Ready));
+    else
+        bar->clearMessage();
     m_statusKind = k;
 }
 
@@ -422,6 +427,9 @@ C_StatusText* C_MainFrame::GetStatusText() {
         // The views' panes take the place of whatever the kind gave the bar.
         RemoveKindPanes();
         m_statusText = std::make_unique<C_StatusText>(statusBar());
+        // The message pane is back, with the idle text.
+        if (statusBar()->currentMessage().isEmpty())
+            statusBar()->showMessage(pw::Resources::string(pw::str::Ready));
     }
     return m_statusText.get();
 }

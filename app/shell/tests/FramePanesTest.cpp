@@ -103,6 +103,8 @@ TEST_F(FramePanesTest, EachStatusKindGivesItsOwnPanesWithTheirPatternTexts) {
             EXPECT_GT(s->width(), s->minimumWidth() + 100) << c.kind;
         }
         EXPECT_FALSE(frame()->SetPaneText(int(c.ids.size()), QStringLiteral("x")));
+        // The idle text shows only in the single message pane, never over a kind's first pane.
+        EXPECT_EQ(frame()->statusBar()->currentMessage().isEmpty(), !c.ids.isEmpty()) << c.kind;
     }
     EXPECT_EQ(frame()->StatusBarMode(), 7u);
 
