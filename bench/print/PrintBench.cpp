@@ -56,7 +56,8 @@ void BM_PrintFilledForm(benchmark::State& state) {
         printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         if (PrintForm(view, request, printer, {}) != C_PrintResult::Printed)
             state.SkipWithError("the PDF could not be written");
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     // A plain number: the library shows an inverted rate with the unit "s" whatever it holds.
     if (state.iterations() > 0)

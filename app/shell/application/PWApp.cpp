@@ -437,7 +437,8 @@ void C_PWApp::CreateProjectPane() {
     tabs->setDocumentMode(true);
     m_projectTree = new C_ProjectViewCtrl(m_projectHost.get(), tabs);
     const QImage pictures = pw::Resources::bitmap(pw::bmp::ProjectPaneTabs);
-    const QImage folder = pictures.isNull() ? QImage() : pictures.copy(0, 0, pictures.width() / 3, pictures.height());
+    const QImage folder =
+        pictures.isNull() ? QImage() : pictures.copy(0, 0, pictures.width() / 3, pictures.height());
     tabs->addTab(m_projectTree, folder.isNull() ? QIcon() : QIcon(QPixmap::fromImage(folder)), title);
     m_projectPane->setWidget(tabs);
     m_frame->addDockWidget(Qt::LeftDockWidgetArea, m_projectPane);
