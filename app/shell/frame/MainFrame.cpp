@@ -386,6 +386,7 @@ QString C_MainFrame::PaneText(int index) const {
 }
 
 void C_MainFrame::ShowPageInfo(const QString& mode, int page, int count) {
+    m_pageInfo = {mode, page, count};
     GetStatusText()->ShowPageInfo(mode, page, count);
 }
 
@@ -427,9 +428,12 @@ C_StatusText* C_MainFrame::GetStatusText() {
         // The views' panes take the place of whatever the kind gave the bar.
         RemoveKindPanes();
         m_statusText = std::make_unique<C_StatusText>(statusBar());
-        // The message pane is back, with the idle text.
+        // The message pane is back, with the idle text, and the page pane with the active view's
+        // page, which the view does not tell again until its page changes.
         if (statusBar()->currentMessage().isEmpty())
             statusBar()->showMessage(pw::Resources::string(pw::str::Ready));
+        if (m_pageInfo && ActiveChild())
+            m_statusText->ShowPageInfo(m_pageInfo->mode, m_pageInfo->page, m_pageInfo->count);
     }
     return m_statusText.get();
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class C_ChildFrame;
@@ -150,6 +151,13 @@ private:
     std::unique_ptr<C_StatusText> m_statusText;
     // The panes the current kind gave the status bar, in pane order.
     std::vector<QPointer<QLabel>> m_kindPanes;
+    // What the active view last told of its mode and page.
+    struct PageInfo {
+        QString mode;
+        int page;
+        int count;
+    };
+    std::optional<PageInfo> m_pageInfo;
     QElapsedTimer m_sinceIdleUpdate;
     bool m_idlePending = false;
     QString m_baseTitle;

@@ -116,6 +116,9 @@ TEST_F(FramePanesTest, EachStatusKindGivesItsOwnPanesWithTheirPatternTexts) {
     layOut();
     EXPECT_EQ(panes(), (QStringList{"1012", "1013", "1007"}));
     EXPECT_EQ(frame()->GetStatusText()->PaneText(pw::str::PanePosition), QStringLiteral("123.4, 5.6"));
+    // The page pane shows the view's page again at once.
+    EXPECT_EQ(frame()->GetStatusText()->PaneText(pw::str::PaneModeAndPage),
+              QStringLiteral("Vyplňovací, strana 1/1"));
     frame()->SetStatusBarMode(130);
     layOut();
     EXPECT_EQ(panes(), (QStringList{"1060", "1061", "1062"}));
