@@ -169,6 +169,12 @@ TEST_F(FormulaWizard, AFieldReferenceGoesInAtTheCaretButNeverTheTargetItself) {
     dlg.InsertFieldRef(other->GetFieldId());
     EXPECT_EQ(dlg.FormulaEdit()->toPlainText(), QStringLiteral("1 + #%1").arg(other->GetFieldId()));
     EXPECT_EQ(dlg.focusWidget(), dlg.FormulaEdit());
+
+    // What does not fit into the formula's limit is cut off the inserted text.
+    const QString full(C_FormulaWizDlg::kMaxFormula - 2, QLatin1Char('x'));
+    SetFormula(dlg, full, 10, 10);
+    dlg.InsertFieldRef(123);
+    EXPECT_EQ(dlg.FormulaEdit()->toPlainText(), QString(full).insert(10, QStringLiteral("#1")));
 }
 
 TEST_F(FormulaWizard, ModelessRunWritesTheTargetOnOkOnlyAndEndsThePickWhenItGoes) {
