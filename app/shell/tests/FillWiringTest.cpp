@@ -75,7 +75,7 @@ TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSa
         face = c->GetTextParams()->GetFace();
         size = c->GetTextParams()->GetSize();
     }
-    hooks.screenFonts = [face] { return QStringList{QStringLiteral("Zz Other"), face}; };
+    hooks.screenFonts = [face] { return C_FontList{{QStringLiteral("Zz Other"), 238}, {face, 238}}; };
     const QString text = QStringLiteral("žluťoučký kůň");
 
     bool ran = false;
