@@ -201,8 +201,8 @@ void C_MainFrame::SetFontList(const QStringList& families) {
     QComboBox* font = m_fillCombos->FontCombo();
     font->clear();
     font->addItems(sorted);
-    // No face until a field tells its own.
-    font->setCurrentIndex(-1);
+    // The first face in alphabetical order until a field tells its own.
+    font->setCurrentIndex(font->count() > 0 ? 0 : -1);
 }
 
 QComboBox* C_MainFrame::FillFontCombo() const {
