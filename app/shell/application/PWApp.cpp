@@ -5,6 +5,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/StatusText.h"
+#include "app/shell/frame/Toolboxes.h"
 
 #include "app/shell/dialogs/AboutDlg.h"
 #include "app/shell/dialogs/FileFormDlg.h"
@@ -178,6 +179,10 @@ C_ShellHooks C_ShellHooks::Defaults() {
         return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
     };
     h.runViewDialog = [](int commandId, C_FormBaseView& view, QWidget* parent) {
+        if (C_Toolboxes::IsToolboxCommand(commandId)) {
+            C_PWApp* app = C_PWApp::GetApp();
+            return app && app->MainFrame() && app->MainFrame()->Toolboxes().Show(commandId);
+        }
         if (commandId != pw::cmd::FormProperties || !view.GetDocument())
             return false;
         if (RunFormProperties(*view.GetDocument(), parent))

@@ -18,6 +18,7 @@ class C_ChildFrame;
 class C_FillToolbarCombos;
 class C_FormFillView;
 class C_StatusText;
+class C_Toolboxes;
 class QMdiArea;
 class QMenu;
 
@@ -103,6 +104,10 @@ public:
     bool HasActiveFormWindow() const override { return ActiveChild() != nullptr; }
     C_SettingsInfo* GetSettings() override { return m_settings; }
     bool RunViewDialog(int commandId, C_FormBaseView& view) override;
+    bool IsViewDialogShown(int commandId) const override;
+    void SelectionChanged(C_FormBaseView& view) override;
+    // The four toolboxes of the definition mode.
+    C_Toolboxes& Toolboxes();
     void SetSettings(C_SettingsInfo* settings) { m_settings = settings; }
     // The dialogs of other layers a view's command opens (form properties).
     std::function<bool(int commandId, C_FormBaseView& view)> viewDialog;
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<C_FillToolbarCombos> m_fillCombos;
     unsigned m_statusKind = 0;
     std::unique_ptr<C_StatusText> m_statusText;
+    std::unique_ptr<C_Toolboxes> m_toolboxes;
     QElapsedTimer m_sinceIdleUpdate;
     bool m_idlePending = false;
     QString m_baseTitle;

@@ -316,7 +316,7 @@ C_Page* C_FormDefView::SetCurrentPage(C_Page* page) {
 void C_FormDefView::OnActivateView(bool activate) {
     C_FormBaseView::OnActivateView(activate);
     if (activate)
-        UpdateStatusBar();
+        UpdateToolboxes();
     else
         EditInPlace(nullptr, true);
 }
@@ -341,6 +341,7 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
         if (m_pInPlaceItem == object.removed->item)
             m_pInPlaceItem = nullptr;
         RefreshOverlay();
+        UpdateToolboxes();
     } else if (hint == HINT_REDRAW_ALL || hint == HINT_PAGE_LEAVING) {
         // Objects may have left the page (undo of an addition, a page leaving): the selection keeps
         // only what is still there.
@@ -353,6 +354,7 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
         }
         m_bSelBoundStale = true;
         RefreshOverlay();
+        UpdateToolboxes();
     }
 }
 
@@ -483,6 +485,14 @@ DocRect C_FormDefView::GetSelectionRect() {
 void C_FormDefView::InvalidateSelection() {
     RecalcSelectionRect();
     RefreshOverlay();
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
+}
+
+void C_FormDefView::UpdateToolboxes() {
+    UpdateStatusBar();
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
 }
 
 void C_FormDefView::InvalidateSelectedItems() {
@@ -1705,6 +1715,9 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
     case ToolboxLines:
     case ToolboxColors:
     case ToolboxText:
+        ui.Enable(!pick);
+        ui.SetCheck(GetShell() && GetShell()->IsViewDialogShown(id));
+        return true;
     case ViewFillMode:
     case EditReplace:
         ui.Enable(!pick);
