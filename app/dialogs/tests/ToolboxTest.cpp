@@ -181,6 +181,7 @@ TEST_F(Toolbox, TransparentFillTakesTheChosenColourInOneStep) {
     Click(*tb, C_ToolboxColors::Fill);
     Click(*tb, 1136); // blue
     EXPECT_EQ(box->m_crFill, 0xFF0000u);
+    EXPECT_EQ(tb->Swatch()->GetColor(), 0xFF0000u);
     EXPECT_TRUE(box->m_bFilled);
     Click(*tb, 1025); // "P"
     EXPECT_EQ(box->m_crFill, 0xFF0000u);

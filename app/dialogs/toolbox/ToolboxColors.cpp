@@ -194,5 +194,8 @@ void C_ToolboxColors::ApplyToSelection() {
             field->SetTextParams(font);
         }
     }
+    // The swatch shows what the object now has.
+    m_pSwatch->SetColor(colour);
+    m_pSwatch->update();
     EndChange(items);
 }

@@ -97,6 +97,7 @@ C_ToolboxText::C_ToolboxText(QRect* place, QWidget* parent)
     QStringList faces = ObjectSettings::ScreenFonts();
     faces.sort(Qt::CaseInsensitive);
     m_pFace->addItems(faces);
+    m_pFace->setCurrentIndex(m_pFace->findText(m_strFace, Qt::MatchFixedString));
     m_pSize->addItems(TextControls::SizeEntries(3, 100));
     m_pSize->setCurrentIndex(0);
     Control<QAbstractButton>(kCaption)->setChecked(true);

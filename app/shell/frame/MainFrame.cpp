@@ -267,6 +267,8 @@ void C_MainFrame::UpdateToolbars() {
     }
     if (m_zoom)
         m_zoom->setEnabled(m_router->Update(pw::cmd::ZoomBox).enabled);
+    if (m_toolboxes)
+        m_toolboxes->RefreshIfViewChanged();
     if (m_fillCombos)
         m_fillCombos->Enable(m_router->Update(pw::cmd::FillFont).enabled);
 }

@@ -92,13 +92,22 @@ bool C_Toolboxes::Show(int commandId) {
         box->SetTarget(this);
     }
     box->ShowToolbox();
+    Refresh();
     return true;
 }
 
 void C_Toolboxes::Refresh() {
+    m_pShownView = ActiveDefView();
+    m_bShowedView = m_pShownView != nullptr;
     for (const QPointer<C_Toolbox>& box : m_toolboxes)
         if (box)
             box->Refresh();
+}
+
+void C_Toolboxes::RefreshIfViewChanged() {
+    QObject* view = ActiveDefView();
+    if (m_pShownView.data() != view || m_bShowedView != (view != nullptr))
+        Refresh();
 }
 
 C_FormDefView* C_Toolboxes::ActiveDefView() const {

@@ -31,6 +31,9 @@ public:
     C_Toolbox* Toolbox(int commandId) const;
     // Every made toolbox reads the selection again.
     void Refresh();
+    // Refreshes when the active definition view is another one than at the last refresh (a form
+    // window switched to its fill view, or its view was replaced).
+    void RefreshIfViewChanged();
 
     // The active definition view, nullptr when the active form window shows the fill view or
     // there is none.
@@ -48,4 +51,8 @@ private:
     C_MainFrame* m_pFrame;
     // Refreshed in the order lines, position, colours, text.
     std::array<QPointer<C_Toolbox>, 4> m_toolboxes;
+    // The view the toolboxes showed at their last refresh; the pointer clears itself when that
+    // view is destroyed, the flag remembers that there was one.
+    QPointer<QObject> m_pShownView;
+    bool m_bShowedView = false;
 };

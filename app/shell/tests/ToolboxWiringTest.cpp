@@ -100,6 +100,8 @@ TEST_F(ToolboxWiringTest, FillModeLeavesNothingToChange) {
     EXPECT_EQ(colours->CheckedTarget(), C_ToolboxColors::Border);
     ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewFillMode));
     EXPECT_EQ(frame()->Toolboxes().ActiveDefView(), nullptr);
+    frame()->UpdateToolbars(); // the idle pass
+    EXPECT_EQ(colours->CheckedTarget(), C_ToolboxColors::None);
     colours->Control<QAbstractButton>(1135)->click();
     EXPECT_EQ(page->GetUndoManager()->GetUndoCount(), 0);
     EXPECT_FALSE(active()->Document()->IsModified());
