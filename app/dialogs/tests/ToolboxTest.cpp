@@ -488,6 +488,20 @@ TEST_F(Toolbox, TwoFieldsShareFontAndPlaceButKeepTheirTexts) {
     EXPECT_EQ(Steps(), 2);
 }
 
+TEST_F(Toolbox, CaptionPlaceIsWrittenOnlyWhenItWasRead) {
+    auto* text = Add<C_ItemText>({300, 600}, {300, 600});
+    auto* field = Add<C_ISingleText>({100, 700}, {900, 800});
+    field->SetCaptionPosition(3, 2);
+    field->SetCaption(QStringLiteral("Jméno"));
+    auto tb = Make<C_ToolboxText>();
+    // A text object first: the toolbox shows its font and knows no caption place.
+    Select({text, field}, *tb);
+    Click(*tb, 1177);
+    EXPECT_TRUE(field->m_fpCaption.IsBold());
+    EXPECT_EQ(field->GetCaptionPosition(), D_POSITION(3, 2));
+    EXPECT_EQ(field->GetCaption(), QStringLiteral("Jméno"));
+}
+
 TEST_F(Toolbox, TextWithoutSelectionOrWithAFaceNotListedChangesNothing) {
     auto* text = Add<C_ItemText>({300, 600}, {300, 600});
     FONT_PARAMS f = text->GetFontParams();
