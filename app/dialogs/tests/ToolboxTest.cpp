@@ -392,6 +392,19 @@ TEST_F(Toolbox, TurningATextKeepsItsCentre) {
     EXPECT_EQ(text->GetRotation(), 2700);
 }
 
+TEST_F(Toolbox, TextTurnedNearTheEdgeStaysWholeOnThePage) {
+    auto* text = Add<C_ItemText>({150, 260}, {150, 260});
+    text->SetText(QStringLiteral("Objednávka zboží"));
+    text->SetPosition({150, 260});
+    const QSize size = text->GetSize();
+    ASSERT_GT(size.width(), 2 * 260); // too long to turn about its centre so near the top
+    auto tb = Make<C_ToolboxText>();
+    Select({text}, *tb);
+    Click(*tb, 1157);
+    EXPECT_EQ(text->GetSize(), size.transposed());
+    EXPECT_EQ(text->GetRect().Normalized().top, 0);
+}
+
 TEST_F(Toolbox, BoldTextKeepsItsTextAndAlignment) {
     auto* text = Add<C_ItemText>({300, 600}, {300, 600});
     text->SetText(QStringLiteral("Podpis"));

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFace = 1000;
@@ -73,6 +75,20 @@ int degreesOf(int tenths) {
 
 QPoint centreOf(const DocRect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A turned text keeps its centre, as far as the page lets it: a text that would stick out over
+// an edge is moved back to lie whole on the page instead of being cut to what fits.
+void TurnAboutCentre(C_ItemText* text, QPoint centre) {
+    const QSize s = text->MeasureText();
+    int left = centre.x() - s.width() / 2;
+    int bottom = centre.y() + s.height() / 2;
+    if (C_ItemContext* context = text->GetContext()) {
+        const DocRect page = context->GetPageRect().Normalized();
+        left = std::clamp(left, page.left, std::max(page.left, page.right - s.width()));
+        bottom = std::clamp(bottom, std::min(page.bottom, page.top + s.height()), page.bottom);
+    }
+    text->SetPosition({left, bottom});
 }
 
 } // namespace
@@ -312,11 +328,8 @@ void C_ToolboxText::ApplyToSelection(int mergeKey) {
             f.SetAlignment(m_nAlign);
             f.SetRotation(m_nRotation * 10);
             text->SetFontParams(f);
-            if (f.GetRotation() != oldRotation) {
-                // The text turns about its centre.
-                const QPoint d = oldCentre - centreOf(text->GetRect());
-                text->SetPosition(text->GetPosition() + d);
-            }
+            if (f.GetRotation() != oldRotation)
+                TurnAboutCentre(text, oldCentre);
             continue;
         }
         if (caption) {
