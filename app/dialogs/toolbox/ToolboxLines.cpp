@@ -27,37 +27,22 @@ constexpr int kSpinX = 1018;
 constexpr int kRadiusY = 1204;
 constexpr int kSpinY = 1225;
 
-constexpr int kStyles = 5;
-constexpr int kWidths = 10;
-constexpr int kWidthStep = 5; // tenths of a millimetre per entry of the width list
-
-// The up-downs are vertical scroll bars whose upper arrow lowers their value; they hold the
-// mirrored radius, so that the upper arrow makes the radius larger.
-int toSpin(int radius) {
-    return C_ToolboxLines::kMaxRadius - radius;
-}
-
 } // namespace
 
 C_ToolboxLines::C_ToolboxLines(QRect* place, QWidget* parent)
     : C_Toolbox(pw::dlg::ToolboxLines, place, true, parent) {
     m_pStyle = Control<C_LineListBox>(kStyle);
     m_pWidth = Control<C_SizeListBox>(kWidth);
-    for (int i = 0; i < kStyles; ++i)
-        m_pStyle->AddItem(i);
-    for (int i = 1; i <= kWidths; ++i)
-        m_pWidth->AddItem(i);
+    m_pStyle->AddStyles();
+    m_pWidth->AddWidths();
     m_pRounded = Control<QCheckBox>(kRounded);
     m_pSame = Control<QCheckBox>(kSame);
     m_pRadiusX = Control<QLineEdit>(kRadiusX);
     m_pRadiusY = Control<QLineEdit>(kRadiusY);
     m_pSpinX = Control<QScrollBar>(kSpinX);
     m_pSpinY = Control<QScrollBar>(kSpinY);
-    for (QScrollBar* spin : {m_pSpinX, m_pSpinY}) {
-        spin->setRange(0, kMaxRadius);
-        spin->setSingleStep(1);
-        spin->setPageStep(10);
-    }
+    for (QScrollBar* spin : {m_pSpinX, m_pSpinY})
+        RadiusSpin::SetUp(spin);
 
     connect(m_pStyle, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
@@ -77,7 +62,7 @@ C_ToolboxLines::C_ToolboxLines(QRect* place, QWidget* parent)
     connect(m_pWidth, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
             return;
-        m_nWidth = kWidthStep * row;
+        m_nWidth = C_SizeListBox::WidthOfRow(row);
         ApplyToSelection();
     });
     connect(m_pRounded, &QCheckBox::clicked, this, [this] {
@@ -89,10 +74,10 @@ C_ToolboxLines::C_ToolboxLines(QRect* place, QWidget* parent)
     connect(m_pSame, &QCheckBox::clicked, this, [this] { m_bSameRadius = !m_bSameRadius; });
     // Only what the user types takes part, so the text a refresh writes changes no object.
     connect(m_pRadiusX, &QLineEdit::textEdited, this, [this](const QString& t) {
-        SetRadius(true, std::clamp(pw::parseInt(t), 0, kMaxRadius), kRadiusX);
+        SetRadius(true, std::clamp(pw::parseInt(t), 0, RadiusSpin::kMaxRadius), kRadiusX);
     });
     connect(m_pRadiusY, &QLineEdit::textEdited, this, [this](const QString& t) {
-        SetRadius(false, std::clamp(pw::parseInt(t), 0, kMaxRadius), kRadiusY);
+        SetRadius(false, std::clamp(pw::parseInt(t), 0, RadiusSpin::kMaxRadius), kRadiusY);
     });
     // Leaving an edit shows the value taken (a clamped or unreadable text is replaced) and ends
     // the typing's undo step.
@@ -103,12 +88,12 @@ C_ToolboxLines::C_ToolboxLines(QRect* place, QWidget* parent)
             EndMerge();
         });
     connect(m_pSpinX, &QScrollBar::actionTriggered, this, [this] {
-        const int v = std::clamp(toSpin(m_pSpinX->sliderPosition()), 0, kMaxRadius);
+        const int v = RadiusSpin::Radius(m_pSpinX);
         m_pRadiusX->setText(QString::number(v));
         SetRadius(true, v, kSpinX);
     });
     connect(m_pSpinY, &QScrollBar::actionTriggered, this, [this] {
-        const int v = std::clamp(toSpin(m_pSpinY->sliderPosition()), 0, kMaxRadius);
+        const int v = RadiusSpin::Radius(m_pSpinY);
         m_pRadiusY->setText(QString::number(v));
         SetRadius(false, v, kSpinY);
     });
@@ -130,9 +115,8 @@ void C_ToolboxLines::SetRadius(bool horizontal, int value, int mergeKey) {
         const QSignalBlocker block(other);
         other->setText(QString::number(value));
     }
-    const QSignalBlocker bx(m_pSpinX), by(m_pSpinY);
-    m_pSpinX->setValue(toSpin(m_sizeRadius.width()));
-    m_pSpinY->setValue(toSpin(m_sizeRadius.height()));
+    RadiusSpin::Show(m_pSpinX, m_sizeRadius.width());
+    RadiusSpin::Show(m_pSpinY, m_sizeRadius.height());
     ApplyToSelection(mergeKey);
 }
 
@@ -153,21 +137,16 @@ void C_ToolboxLines::UpdateFromSelection() {
 }
 
 void C_ToolboxLines::ShowValues() {
-    const QSignalBlocker bs(m_pStyle), bw(m_pWidth), bx(m_pSpinX), by(m_pSpinY), ex(m_pRadiusX),
-        ey(m_pRadiusY);
-    m_pStyle->setCurrentRow(m_nStyle >= 0 && m_nStyle < kStyles ? m_nStyle : -1);
-    // Integer division: the hidden widths -1 to -4 select the first entry.
-    const int row = m_nWidth / kWidthStep;
-    m_pWidth->setCurrentRow(row >= 0 && row < kWidths ? row : -1);
+    const QSignalBlocker bs(m_pStyle), bw(m_pWidth), ex(m_pRadiusX), ey(m_pRadiusY);
+    m_pStyle->SelectStyle(m_nStyle);
+    m_pWidth->SelectWidth(m_nWidth);
     m_pWidth->setEnabled(m_nStyle == 0);
     m_pRounded->setChecked(m_bRounded);
     m_pSame->setChecked(m_bSameRadius);
-    const int rx = std::clamp(m_sizeRadius.width(), 0, kMaxRadius);
-    const int ry = std::clamp(m_sizeRadius.height(), 0, kMaxRadius);
-    m_pSpinX->setValue(toSpin(rx));
-    m_pSpinY->setValue(toSpin(ry));
-    m_pRadiusX->setText(QString::number(rx));
-    m_pRadiusY->setText(QString::number(ry));
+    RadiusSpin::Show(m_pSpinX, m_sizeRadius.width());
+    RadiusSpin::Show(m_pSpinY, m_sizeRadius.height());
+    m_pRadiusX->setText(QString::number(RadiusSpin::Radius(m_pSpinX)));
+    m_pRadiusY->setText(QString::number(RadiusSpin::Radius(m_pSpinY)));
     EnableRadius();
 }
 

@@ -15,8 +15,6 @@ class QScrollBar;
 class C_ToolboxLines : public C_Toolbox {
     Q_OBJECT
 public:
-    static constexpr int kMaxRadius = 300;
-
     C_ToolboxLines(QRect* place, QWidget* parent);
 
     QSize m_sizeRadius{0, 0};
