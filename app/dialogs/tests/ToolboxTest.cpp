@@ -281,6 +281,10 @@ TEST_F(Toolbox, TypedRadiusIsOneStepClampedAndCoupled) {
     tb->activateWindow();
     edit->setFocus();
     edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    EXPECT_EQ(box->m_sizeCorner, QSize(10, 10));
+    EXPECT_EQ(Steps(), 0);
+    edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("1234"));
     EXPECT_EQ(box->m_sizeCorner, QSize(300, 300));
     EXPECT_EQ(tb->Control<QLineEdit>(1204)->text(), QStringLiteral("300"));

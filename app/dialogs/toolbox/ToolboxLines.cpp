@@ -73,12 +73,8 @@ C_ToolboxLines::C_ToolboxLines(QRect* place, QWidget* parent)
     // The coupling belongs to the toolbox, not to the objects: nothing to write.
     connect(m_pSame, &QCheckBox::clicked, this, [this] { m_bSameRadius = !m_bSameRadius; });
     // Only what the user types takes part, so the text a refresh writes changes no object.
-    connect(m_pRadiusX, &QLineEdit::textEdited, this, [this](const QString& t) {
-        SetRadius(true, std::clamp(pw::parseInt(t), 0, RadiusSpin::kMaxRadius), kRadiusX);
-    });
-    connect(m_pRadiusY, &QLineEdit::textEdited, this, [this](const QString& t) {
-        SetRadius(false, std::clamp(pw::parseInt(t), 0, RadiusSpin::kMaxRadius), kRadiusY);
-    });
+    connect(m_pRadiusX, &QLineEdit::textEdited, this, [this](const QString& t) { OnRadiusTyped(true, t); });
+    connect(m_pRadiusY, &QLineEdit::textEdited, this, [this](const QString& t) { OnRadiusTyped(false, t); });
     // Leaving an edit shows the value taken (a clamped or unreadable text is replaced) and ends
     // the typing's undo step.
     for (auto [edit, horizontal] : {std::pair{m_pRadiusX, true}, std::pair{m_pRadiusY, false}})
@@ -99,6 +95,16 @@ C_ToolboxLines::C_ToolboxLines(QRect* place, QWidget* parent)
     });
 
     UpdateFromSelection();
+}
+
+void C_ToolboxLines::OnRadiusTyped(bool horizontal, const QString& text) {
+    // Text without a number (an emptied edit on the way to a new value) changes nothing; leaving
+    // the edit shows the radius the objects have.
+    qsizetype used = 0;
+    const int value = pw::parseInt(text, &used);
+    if (used == 0)
+        return;
+    SetRadius(horizontal, std::clamp(value, 0, RadiusSpin::kMaxRadius), horizontal ? kRadiusX : kRadiusY);
 }
 
 void C_ToolboxLines::SetRadius(bool horizontal, int value, int mergeKey) {

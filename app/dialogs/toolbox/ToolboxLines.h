@@ -3,6 +3,7 @@
 #include "app/dialogs/toolbox/Toolbox.h"
 
 #include <QSize>
+#include <QString>
 
 class C_LineListBox;
 class C_SizeListBox;
@@ -31,6 +32,7 @@ protected:
 private:
     void ShowValues();
     void EnableRadius();
+    void OnRadiusTyped(bool horizontal, const QString& text);
     void SetRadius(bool horizontal, int value, int mergeKey);
 
     C_LineListBox* m_pStyle = nullptr;
