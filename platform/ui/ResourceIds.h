@@ -218,6 +218,8 @@ constexpr int ToolboxPosition = 229;
 constexpr int ToolboxLines = 230;
 constexpr int ToolboxColors = 321;
 constexpr int ToolboxText = 322;
+// The formula wizard.
+constexpr int FormulaWizard = 334;
 } // namespace dlg
 
 namespace str {
@@ -286,6 +288,9 @@ constexpr int PrinterInitFailed = 61346;
 constexpr int Error = 61347;
 constexpr int BadFileFormat = 61348;
 constexpr int AllFunctions = 61426;
+// Formula wizard: tooltips of the formula edit, text edit, text button, category list, function
+// list and function button, in that order.
+constexpr int FormulaWizardTipFirst = 61399;
 constexpr int Version1Filter = 61489;
 constexpr int Version1Description = 61490;
 constexpr int ToolbarTitleFirst = 61494; // Standardní, Vyplňovací mód, Objekty, Databáze

@@ -1,6 +1,7 @@
 #include "app/shell/application/PWApp.h"
 
 #include "app/shell/application/FormDocTemplate.h"
+#include "app/shell/application/FormulaCommand.h"
 #include "app/shell/frame/ChildFrame.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/frame/PageViewAdapter.h"
@@ -18,6 +19,7 @@
 
 #include "app/dialogs/form/FormDialogs.h"
 #include "app/dialogs/form/FormInfoDlg.h"
+#include "app/dialogs/formula/FormulaWizDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
@@ -183,6 +185,11 @@ C_ShellHooks C_ShellHooks::Defaults() {
             C_PWApp* app = C_PWApp::GetApp();
             return app && app->MainFrame() && app->MainFrame()->Toolboxes().Show(commandId);
         }
+        if (commandId == pw::cmd::Formula) {
+            if (auto* def = dynamic_cast<C_FormDefView*>(&view))
+                RunFormulaCommand(*def);
+            return true;
+        }
         if (commandId != pw::cmd::FormProperties || !view.GetDocument())
             return false;
         if (RunFormProperties(*view.GetDocument(), parent))
@@ -232,6 +239,7 @@ C_PWApp::~C_PWApp() {
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
     C_BmpDialog::SetSettings(nullptr);
+    C_FormulaWizDlg::SetSettings(nullptr);
     C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
     m_template.reset();
@@ -342,6 +350,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     // The views' print command prints through the print dialog.
     InstallPrintCommand();
     C_BmpDialog::SetSettings(m_registry.get());
+    C_FormulaWizDlg::SetSettings(m_settings.get());
     InstallPictureChooser([this]() -> QWidget* { return m_frame; });
     CreateProjectPane();
     m_frame->canClose = [this] {

@@ -274,6 +274,10 @@ C_FormDefView::C_FormDefView(C_FormDoc* doc, C_ViewShell* shell, QWidget* parent
 }
 
 C_FormDefView::~C_FormDefView() {
+    // The dialog ends the pick when its window goes; this view is still whole while it does.
+    delete m_pFormulaDialog.data();
+    m_bFormulaPick = false;
+    m_pickSink = nullptr;
     // The editor's services point at this view.
     if (m_pInPlaceItem)
         m_pInPlaceItem->EndInPlaceEdit();
@@ -1709,7 +1713,8 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
         ui.SetCheck(m_nMode == ModeFieldOrder);
         return true;
     case Formula:
-        ui.Enable(m_selection.size() == 1 && (*m_selection.begin())->GetColumn());
+        ui.Enable(m_selection.size() == 1 && (*m_selection.begin())->GetColumn() &&
+                  !(m_pFormulaDialog && m_pFormulaDialog->isVisible()));
         return true;
     case ToolboxPosition:
     case ToolboxLines:
@@ -1754,6 +1759,12 @@ void C_FormDefView::BeginFormulaPick(FieldPickSink sink) {
     m_pickSink = std::move(sink);
     m_bFormulaPick = true;
     InvalidateAll();
+}
+
+void C_FormDefView::SetFormulaDialog(QWidget* dialog) {
+    if (m_pFormulaDialog != dialog)
+        delete m_pFormulaDialog.data();
+    m_pFormulaDialog = dialog;
 }
 
 void C_FormDefView::EndFormulaPick() {
