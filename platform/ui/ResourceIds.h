@@ -213,6 +213,11 @@ constexpr int CheckMarkPage = 505;
 constexpr int ChoiceListPage = 506;
 constexpr int BarcodePage = 507;
 constexpr int PicturePage = 235;
+// The toolboxes of the definition mode.
+constexpr int ToolboxPosition = 229;
+constexpr int ToolboxLines = 230;
+constexpr int ToolboxColors = 321;
+constexpr int ToolboxText = 322;
 // The formula wizard.
 constexpr int FormulaWizard = 334;
 } // namespace dlg
@@ -345,6 +350,9 @@ constexpr int FormatSizeInvalid = 11;
 constexpr int FormatListTip = 61368; // 61368-61374: list, name, width, height, rotate, add, delete
 constexpr int FormNameTip = 61365;   // 61365-61367: name, author, description
 constexpr int PaperListUnwritable = 62300;
+// The position toolbox's answers to values it cannot take.
+constexpr int ToolboxNotANumber = 62400;
+constexpr int ToolboxExtentNotPositive = 62401;
 constexpr int ChoiceAdd = 1;
 constexpr int ValueTypeCount = 5;
 constexpr int BarcodeContrast = 61242;

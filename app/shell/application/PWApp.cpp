@@ -6,6 +6,7 @@
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/StatusText.h"
+#include "app/shell/frame/Toolboxes.h"
 
 #include "app/shell/dialogs/AboutDlg.h"
 #include "app/shell/dialogs/FileFormDlg.h"
@@ -176,6 +177,10 @@ C_ShellHooks C_ShellHooks::Defaults() {
         return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
     };
     h.runViewDialog = [](int commandId, C_FormBaseView& view, QWidget* parent) {
+        if (C_Toolboxes::IsToolboxCommand(commandId)) {
+            C_PWApp* app = C_PWApp::GetApp();
+            return app && app->MainFrame() && app->MainFrame()->Toolboxes().Show(commandId);
+        }
         if (commandId == pw::cmd::Formula) {
             if (auto* def = dynamic_cast<C_FormDefView*>(&view))
                 RunFormulaCommand(*def);

@@ -4,8 +4,10 @@
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/ShellView.h"
 #include "app/shell/frame/StatusText.h"
+#include "app/shell/frame/Toolboxes.h"
 
 #include "app/model/document/FormDoc.h"
+#include "app/views/def/FormDefView.h"
 #include "app/views/fill/FillToolbarCombos.h"
 #include "app/views/fill/FormFillView.h"
 
@@ -81,6 +83,7 @@ C_MainFrame::~C_MainFrame() {
     // The fill toolbar's lists call back into m_fillCombos: their toolbar goes before it does.
     qDeleteAll(m_toolbars);
     m_toolbars.clear();
+    m_toolboxes.reset();
 }
 
 QAction* C_MainFrame::MakeAction(int id, const QString& text) {
@@ -285,6 +288,8 @@ void C_MainFrame::UpdateToolbars() {
     }
     if (m_zoom)
         m_zoom->setEnabled(m_router->Update(pw::cmd::ZoomBox).enabled);
+    if (m_toolboxes)
+        m_toolboxes->RefreshIfViewChanged();
     if (m_fillCombos)
         m_fillCombos->Enable(m_router->Update(pw::cmd::FillFont).enabled);
 }
@@ -406,6 +411,22 @@ bool C_MainFrame::RunViewDialog(int commandId, C_FormBaseView& view) {
     return viewDialog && viewDialog(commandId, view);
 }
 
+C_Toolboxes& C_MainFrame::Toolboxes() {
+    if (!m_toolboxes)
+        m_toolboxes = std::make_unique<C_Toolboxes>(this);
+    return *m_toolboxes;
+}
+
+bool C_MainFrame::IsViewDialogShown(int commandId) const {
+    return m_toolboxes && m_toolboxes->IsShown(commandId);
+}
+
+void C_MainFrame::SelectionChanged(C_FormBaseView& view) {
+    // Only the active form window's view is what the toolboxes show.
+    if (m_toolboxes && m_toolboxes->ActiveDefView() == &view)
+        m_toolboxes->Refresh();
+}
+
 void C_MainFrame::OnChildActivated() {
     C_ChildFrame* now = ActiveChild();
     if (static_cast<QObject*>(now) != m_activeChild.data()) {
@@ -418,6 +439,9 @@ void C_MainFrame::OnChildActivated() {
         // The last form window went: a single message pane again.
         if (!now && !before)
             SetStatusBarMode(0);
+        // Another window, or none: the toolboxes show its selection (or nothing to change).
+        if (m_toolboxes)
+            m_toolboxes->Refresh();
     }
     UpdateTitle();
     UpdateToolbars();

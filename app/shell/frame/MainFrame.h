@@ -21,6 +21,7 @@ class C_FillToolbarCombos;
 class C_FormFillView;
 class C_StatusText;
 class QLabel;
+class C_Toolboxes;
 class QMdiArea;
 class QMenu;
 
@@ -118,6 +119,10 @@ public:
     bool HasActiveFormWindow() const override { return ActiveChild() != nullptr; }
     C_SettingsInfo* GetSettings() override { return m_settings; }
     bool RunViewDialog(int commandId, C_FormBaseView& view) override;
+    bool IsViewDialogShown(int commandId) const override;
+    void SelectionChanged(C_FormBaseView& view) override;
+    // The four toolboxes of the definition mode.
+    C_Toolboxes& Toolboxes();
     void SetSettings(C_SettingsInfo* settings) { m_settings = settings; }
     // The dialogs of other layers a view's command opens (form properties).
     std::function<bool(int commandId, C_FormBaseView& view)> viewDialog;
@@ -158,6 +163,7 @@ private:
         int count;
     };
     std::optional<PageInfo> m_pageInfo;
+    std::unique_ptr<C_Toolboxes> m_toolboxes;
     QElapsedTimer m_sinceIdleUpdate;
     bool m_idlePending = false;
     QString m_baseTitle;

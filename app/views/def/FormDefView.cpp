@@ -320,7 +320,7 @@ C_Page* C_FormDefView::SetCurrentPage(C_Page* page) {
 void C_FormDefView::OnActivateView(bool activate) {
     C_FormBaseView::OnActivateView(activate);
     if (activate)
-        UpdateStatusBar();
+        UpdateToolboxes();
     else
         EditInPlace(nullptr, true);
 }
@@ -345,6 +345,7 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
         if (m_pInPlaceItem == object.removed->item)
             m_pInPlaceItem = nullptr;
         RefreshOverlay();
+        UpdateToolboxes();
     } else if (hint == HINT_REDRAW_ALL || hint == HINT_PAGE_LEAVING) {
         // Objects may have left the page (undo of an addition, a page leaving): the selection keeps
         // only what is still there.
@@ -357,6 +358,7 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
         }
         m_bSelBoundStale = true;
         RefreshOverlay();
+        UpdateToolboxes();
     }
 }
 
@@ -487,6 +489,14 @@ DocRect C_FormDefView::GetSelectionRect() {
 void C_FormDefView::InvalidateSelection() {
     RecalcSelectionRect();
     RefreshOverlay();
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
+}
+
+void C_FormDefView::UpdateToolboxes() {
+    UpdateStatusBar();
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
 }
 
 void C_FormDefView::InvalidateSelectedItems() {
@@ -1710,6 +1720,9 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
     case ToolboxLines:
     case ToolboxColors:
     case ToolboxText:
+        ui.Enable(!pick);
+        ui.SetCheck(GetShell() && GetShell()->IsViewDialogShown(id));
+        return true;
     case ViewFillMode:
     case EditReplace:
         ui.Enable(!pick);

@@ -150,8 +150,12 @@ public:
     void SelectInRect(const DocRect& r);
     void RecalcSelectionRect();
     DocRect GetSelectionRect();
+    // Recomputes the selection's rectangle and repaints its marks; the shell hears that the
+    // selection may have changed.
     void InvalidateSelection();
     void InvalidateSelectedItems();
+    // The status bar and everything outside the view that shows the selection (the toolboxes).
+    void UpdateToolboxes();
     bool PointInSelection(QPoint doc) const;
     // The selected objects in the page's drawing order.
     std::vector<C_Item*> SelectedInDrawingOrder() const;
