@@ -366,6 +366,9 @@ void C_PictureDlg::ShowPicture() {
     m_nLoadStatus = 0;
     RenderPicture();
     ComputeScale();
+    // A picture the page starts with can be cropped at once, as a loaded one can.
+    m_pCutButton->setEnabled(true);
+    UpdateButtons();
 }
 
 void C_PictureDlg::ComputeScale() {
@@ -393,8 +396,9 @@ void C_PictureDlg::ComputeScale() {
 }
 
 void C_PictureDlg::ClearView() {
+    // The millimetres stay: they are what the edits show, and the marks of the form they name
+    // stay where they are in the next scan.
     for (int k = 0; k < 3; ++k) {
-        m_ptMM[k] = QPoint(0, 0);
         m_ptFinder[k] = QPoint(0, 0);
         m_ptPixel[k] = QPoint(-1, -1);
     }
@@ -504,8 +508,12 @@ void C_PictureDlg::ShowPixelLabels(int k) {
 }
 
 void C_PictureDlg::SetMagnifierZoom(int zoom) {
-    if (m_nLoadStatus != 0 || zoom < 4 || zoom > 8)
+    if (m_nLoadStatus != 0 || zoom < 4 || zoom > 8) {
+        // Without a picture the zoom stays, and so does its radio button.
+        if (QAbstractButton* radio = m_pZoomGroup->button(m_nZoom))
+            radio->setChecked(true);
         return;
+    }
     const int k = std::max(ActivePoint(), 0);
     MoveViewfinder(StoredFinderCentre(k));
     m_nZoom = zoom;
