@@ -1,5 +1,6 @@
 #include "app/dialogs/pictures/PicturePropertySheet.h"
 
+#include "app/dialogs/controls/SheetFrame.h"
 #include "app/dialogs/pictures/PictureDlg.h"
 #include "app/dialogs/pictures/PictureSetDlg.h"
 
@@ -12,18 +13,13 @@
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
-#include <QHBoxLayout>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <cstring>
 #include <memory>
 
 namespace {
-
-constexpr int kTabImageSize = 16;
 
 PictureSheet::SheetRunner& sheetRunner() {
     static PictureSheet::SheetRunner runner;
@@ -52,30 +48,11 @@ bool SamePicture(const CKV_Bitmap& a, const CKV_Bitmap& b) {
 C_PicturePropertySheet::C_PicturePropertySheet(const QString& caption, QWidget* parent, unsigned firstPage)
     : QDialog(parent), m_nFirstPage(firstPage) {
     setWindowTitle(caption);
-    m_pTabs = new QTabWidget(this);
-    m_pTabs->setObjectName(QStringLiteral("tabs"));
-    m_pOk = new QPushButton(pw::Resources::string(pw::str::ButtonOk), this);
-    m_pOk->setObjectName(QStringLiteral("c1"));
-    m_pOk->setDefault(true);
-    m_pCancel = new QPushButton(pw::Resources::string(pw::str::ButtonCancel), this);
-    m_pCancel->setObjectName(QStringLiteral("c2"));
-    m_pHelp = new QPushButton(pw::Resources::string(pw::str::ButtonHelp), this);
-    m_pHelp->setObjectName(QStringLiteral("c9"));
-    for (QPushButton* b : {m_pOk, m_pCancel, m_pHelp})
-        b->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_pOk);
-    buttons->addWidget(m_pCancel);
-    buttons->addWidget(m_pHelp);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pTabs);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_pOk, &QPushButton::clicked, this, &C_PicturePropertySheet::accept);
-    connect(m_pCancel, &QPushButton::clicked, this, &C_PicturePropertySheet::reject);
+    const SheetFrame frame = BuildSheetFrame(this);
+    m_pTabs = frame.tabs;
+    m_pOk = frame.ok;
+    m_pCancel = frame.cancel;
+    m_pHelp = frame.help;
     connect(m_pHelp, &QPushButton::clicked, this, [this] {
         const int index = m_pTabs->currentIndex();
         if (index >= 0 && index < int(m_pages.size()))
@@ -91,16 +68,8 @@ void C_PicturePropertySheet::AddPage(QWidget* page, const QString& caption, int 
         return;
     const int index = m_pTabs->addTab(page, caption);
     m_pages.push_back({helpContext, std::move(onOk)});
-    // Bitmap 318: scissors for the crop page, a landscape for the adjustment page, pure green
-    // where they are transparent.
-    const QImage strip = pw::Resources::bitmap(pw::bmp::PictureSheetTabs);
-    if (!strip.isNull() && (index + 1) * kTabImageSize <= strip.width()) {
-        QPixmap pic = QPixmap::fromImage(strip.copy(index * kTabImageSize, 0, kTabImageSize, kTabImageSize));
-        const QColor key = pw::Resources::bitmapKeyColor(pw::bmp::PictureSheetTabs);
-        if (key.isValid())
-            pic.setMask(pic.createMaskFromColor(key, Qt::MaskInColor));
-        m_pTabs->setTabIcon(index, QIcon(pic));
-    }
+    // Bitmap 318: scissors for the crop page, a landscape for the adjustment page.
+    SetTabPicture(m_pTabs, index, pw::bmp::PictureSheetTabs, index);
 }
 
 void C_PicturePropertySheet::showEvent(QShowEvent* event) {
