@@ -563,6 +563,48 @@ TEST_F(DefViewTest, DrawnTextIsEditedInPlaceAndSelectedWhenEditingEnds) {
     EXPECT_EQ(UndoCount(), 1);
 }
 
+// Types characters as a keyboard layout delivers them (key and text); QTest's key clicks cannot
+// spell Czech letters.
+void Type(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? c.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, {}, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, {}, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+TEST_F(DefViewTest, ADrawnTextTakesItsCaptionAsTypedAndRefitsToIt) {
+    const QString caption = QString::fromUtf8("Žluťoučký kůň");
+    view->activateWindow();
+    view->OnCommand(pw::cmd::ToolText);
+    Drag({100, 300}, {600, 400});
+    ASSERT_EQ(page()->GetItemCount(), 1);
+    auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(view->GetInPlaceItem(), text);
+    const QPoint position = text->GetPosition();
+    QWidget* editor = view->viewport()->findChild<QWidget*>("editorWindow");
+    ASSERT_TRUE(editor);
+    // The editor reaches the page's right edge, whatever width the new object has.
+    EXPECT_EQ(editor->geometry().right() + 1, view->DocToClientPoint({1200, 0}).x());
+    Type(editor, caption);
+    QTest::keyClick(editor, Qt::Key_Return); // Enter ends the edit
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+    EXPECT_EQ(text->GetText(), caption);
+    EXPECT_TRUE(view->IsSelected(text));
+    // The object keeps its corner and takes the typed text's size.
+    EXPECT_EQ(text->GetPosition(), position);
+    EXPECT_EQ(text->GetSize(), text->MeasureText());
+    EXPECT_GT(text->GetSize().width(), 100);
+    // Drawing and typing are one step.
+    EXPECT_EQ(UndoCount(), 1);
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(page()->GetItemCount(), 0);
+}
+
 } // namespace
 
 namespace {
