@@ -23,8 +23,10 @@
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
 #include "app/views/fill/FormFillView.h"
+#include "app/views/find/FindDlg.h"
 #include "app/views/page/BaseServices.h"
 #include "platform/Dc.h"
+#include "platform/TextPlacement.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
@@ -1226,6 +1228,141 @@ bool C_FormDefView::EditInPlace(C_Item* item, bool param) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Find and replace in captions
+
+void C_FormDefView::ScopeChanged() {
+    InvalidateSelection();
+    SelectAll(false);
+    m_pFindStartPage = GetCurrentPage();
+}
+
+C_Item* C_FormDefView::FindField(const QString& text, bool currentPageOnly) {
+    C_FormDoc* doc = GetDocument();
+    C_Page* page = GetCurrentPage();
+    if (!doc || !page)
+        return nullptr;
+    // Without a page to stop at (it was removed) the search stops where it began.
+    C_Page* stop = m_pFindStartPage ? m_pFindStartPage : page;
+    int from = page->GetItemCount() - 1;
+    if (!m_selection.empty()) {
+        C_Item* first = SelectedInDrawingOrder().front();
+        const int at = page->FindItem(first);
+        if (at >= 0) {
+            Select(first, false);
+            from = at - 1;
+        }
+    }
+    for (;;) {
+        for (int i = from; i >= 0; --i) {
+            C_Item* item = page->GetItemAt(i);
+            const C_ItemColumn* field = item->GetColumn();
+            if (field && field->GetCaption().contains(text, Qt::CaseSensitive))
+                return item;
+        }
+        if (currentPageOnly || doc->GetPageCount() <= 1)
+            return nullptr;
+        C_Page* next = doc->GetNextPage(page);
+        if (!next)
+            next = doc->GetFirstPage();
+        if (!next || next == stop || next == page)
+            return nullptr;
+        SetCurrentPage(next);
+        page = next;
+        from = page->GetItemCount() - 1;
+    }
+}
+
+bool C_FormDefView::FindNext(const QString& text, bool currentPageOnly) {
+    InvalidateSelection();
+    C_Item* found = FindField(text, currentPageOnly);
+    if (!found)
+        return false;
+    Select(found, true);
+    EnsureItemVisible(found);
+    InvalidateSelection();
+    return true;
+}
+
+bool C_FormDefView::ReplaceInCaption(C_Item* item, const QString& text, const QString& replacement,
+                                     C_URObjChanged* action) {
+    C_ItemColumn* field = item ? item->GetColumn() : nullptr;
+    // An empty search text would match between every two characters: nothing to replace.
+    if (!field || text.isEmpty())
+        return false;
+    QString caption = field->GetCaption();
+    if (pw::ReplaceAll(caption, text, replacement) <= 0)
+        return false;
+    C_Page* page = GetCurrentPage();
+    InvalidateItem(item);
+    action->AddBackup(std::make_unique<C_ItemColumn::objsett_backup>(field, nullptr));
+    field->SetCaption(caption);
+    // The other views redraw the field, and the form is modified.
+    if (page)
+        page->OnItemChanged(item);
+    InvalidateItem(item);
+    return true;
+}
+
+bool C_FormDefView::Replace(const QString& text, const QString& replacement, bool currentPageOnly) {
+    C_Page* page = GetCurrentPage();
+    if (page && !m_selection.empty()) {
+        C_Item* first = SelectedInDrawingOrder().front();
+        auto action = std::make_unique<C_URObjChanged>(page);
+        if (page->FindItem(first) >= 0 && ReplaceInCaption(first, text, replacement, action.get()))
+            AddUndo(std::move(action));
+    }
+    bool result = false;
+    if (C_Item* found = FindField(text, currentPageOnly)) {
+        Select(found, true);
+        EnsureItemVisible(found);
+        result = true;
+    }
+    InvalidateSelection();
+    viewport()->repaint();
+    return result;
+}
+
+bool C_FormDefView::ReplaceAllOnPage(const QString& text, const QString& replacement) {
+    C_Page* page = GetCurrentPage();
+    if (!page)
+        return false;
+    bool seen = false;
+    auto action = std::make_unique<C_URObjChanged>(page);
+    bool replaced = false;
+    for (int i = 0; i < page->GetItemCount(); ++i) {
+        C_Item* item = page->GetItemAt(i);
+        if (!item->GetColumn())
+            continue;
+        seen = true;
+        replaced = ReplaceInCaption(item, text, replacement, action.get()) || replaced;
+    }
+    if (replaced)
+        AddUndo(std::move(action));
+    return seen;
+}
+
+bool C_FormDefView::ReplaceAll(const QString& text, const QString& replacement, bool currentPageOnly) {
+    C_FormDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    bool result = false;
+    if (currentPageOnly) {
+        result = ReplaceAllOnPage(text, replacement);
+    } else {
+        C_Page* remembered = GetCurrentPage();
+        for (C_Page* page = doc->GetFirstPage(); page; page = doc->GetNextPage(page)) {
+            SetCurrentPage(page);
+            result = ReplaceAllOnPage(text, replacement) || result;
+        }
+        if (remembered)
+            SetCurrentPage(remembered);
+    }
+    InvalidateAll();
+    viewport()->repaint();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Commands
 
 int C_FormDefView::GetGridStep() const {
@@ -1638,6 +1775,16 @@ bool C_FormDefView::OnCommand(int id) {
     case ViewZoom:
         EditInPlace(nullptr, true);
         return C_FormBaseView::OnCommand(id);
+    case EditFind:
+    case EditReplace:
+        if (!dragging) {
+            EditInPlace(nullptr, true);
+            if (id == EditFind)
+                RunFindDialog(*this);
+            else
+                RunReplaceDialog(*this);
+        }
+        return true;
     default:
         break;
     }
@@ -1708,6 +1855,9 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
     case ViewFillMode:
     case EditReplace:
         ui.Enable(!pick);
+        return true;
+    case EditFind:
+        ui.Enable(true);
         return true;
     case ViewDefinitionMode:
         ui.Enable(!pick);

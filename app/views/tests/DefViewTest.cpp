@@ -8,13 +8,17 @@
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
 #include "app/views/def/FormDefView.h"
+#include "app/views/find/FindDlg.h"
 #include "app/views/tests/ViewTestSupport.h"
 #include "platform/Dc.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -680,6 +684,142 @@ TEST_F(DefViewTest, ObjectSettingsRunsTheInstalledSheetOnTheSelection) {
     EXPECT_EQ(seen, (std::vector<C_Item*>{a}));
     EXPECT_EQ(view->GetSettingsPage(), 507);
     EXPECT_EQ(UndoCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class DefFindTest : public DefViewTest {
+protected:
+    void SetUp() override {
+        DefViewTest::SetUp();
+        C_FormBaseView::FindHistory().clear();
+        C_FormBaseView::ReplaceHistory().clear();
+        previous = pw::setMessageBoxHandler([this](const pw::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return pw::mb::IdOk;
+        });
+    }
+    void TearDown() override {
+        pw::setMessageBoxHandler(previous);
+        SetFindDialogRunner({});
+        DefViewTest::TearDown();
+    }
+    C_Item* Field(C_Page* on, int y, const QString& caption) {
+        auto field = std::make_unique<C_ISingleText>();
+        field->SetPoints({100, y}, {400, y + 50});
+        field->SetCaption(caption);
+        return on->AddItem(std::move(field));
+    }
+    QString CaptionOf(C_Item* item) { return item->GetColumn()->GetCaption(); }
+    std::vector<C_Item*> Selection() { return view->SelectedInDrawingOrder(); }
+
+    pw::MessageBoxHandler previous;
+    std::vector<QString> boxes;
+};
+
+TEST_F(DefFindTest, SearchOverAllPagesGoesDownEachPageAndStopsAtThePageItBeganOn) {
+    C_Page* p1 = page();
+    C_Page* p2 = doc.AppendPage();
+    C_Page* p3 = doc.AppendPage();
+    C_Item* one = Field(p1, 100, "Jméno");
+    Field(p2, 100, "Adresa");
+    C_Item* threeLow = Field(p3, 100, "Jméno otce");
+    C_Item* threeTop = Field(p3, 300, "Jméno matky");
+    Field(p3, 500, "jméno malými");             // other case: no match
+    p3->AddItem(std::make_unique<C_ItemBox>()); // not a field: passed over
+    view->SetCurrentPage(p2);
+    view->ScopeChanged();
+    const struct {
+        C_Page* page;
+        C_Item* found;
+    } steps[] = {{p3, threeTop}, {p3, threeLow}, {p1, one}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(view->FindNext(QString::fromUtf8("Jméno"), false));
+        EXPECT_EQ(view->GetCurrentPage(), step.page);
+        EXPECT_EQ(Selection(), std::vector<C_Item*>{step.found});
+    }
+    EXPECT_FALSE(view->FindNext(QString::fromUtf8("Jméno"), false)); // the next page is page 2
+    // Limited to the page shown, the search never leaves it.
+    view->SetCurrentPage(p2);
+    view->ScopeChanged();
+    EXPECT_FALSE(view->FindNext(QString::fromUtf8("Jméno"), true));
+    EXPECT_EQ(view->GetCurrentPage(), p2);
+}
+
+TEST_F(DefFindTest, EachReplaceIsOneUndoStepAndMarksTheFormModified) {
+    C_Item* low = Field(page(), 100, "kočka a kočka");
+    C_Item* top = Field(page(), 300, "kočka");
+    view->ScopeChanged();
+    ASSERT_TRUE(view->FindNext(QString::fromUtf8("kočka"), true));
+    ASSERT_EQ(Selection(), std::vector<C_Item*>{top});
+    doc.SetModifiedFlag(false);
+    const int before = UndoCount();
+    EXPECT_TRUE(view->Replace(QString::fromUtf8("kočka"), "pes", true));
+    EXPECT_EQ(CaptionOf(top), "pes");
+    EXPECT_EQ(Selection(), std::vector<C_Item*>{low});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(UndoCount(), before + 1);
+    EXPECT_FALSE(view->Replace(QString::fromUtf8("kočka"), "pes", true)); // nothing further
+    EXPECT_EQ(CaptionOf(low), "pes a pes");
+    EXPECT_EQ(UndoCount(), before + 2);
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(CaptionOf(low), QString::fromUtf8("kočka a kočka"));
+    EXPECT_EQ(CaptionOf(top), "pes");
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(CaptionOf(top), QString::fromUtf8("kočka"));
+    // A replace that finds nothing to change records nothing; an empty text replaces nothing.
+    EXPECT_TRUE(view->ReplaceAll("", "x", true));
+    EXPECT_TRUE(view->ReplaceAll("žirafa", "x", true));
+    EXPECT_FALSE(page()->GetUndoManager()->CanUndo());
+}
+
+TEST_F(DefFindTest, ReplaceAllOverAllPagesIsOneStepPerPageAndComesBack) {
+    C_Page* p1 = page();
+    C_Page* p2 = doc.AppendPage();
+    C_Page* p3 = doc.AppendPage(); // no fields
+    C_Item* a = Field(p1, 100, "x-x");
+    C_Item* b = Field(p1, 300, "x");
+    C_Item* c = Field(p2, 100, "x");
+    view->SetCurrentPage(p2);
+    EXPECT_TRUE(view->ReplaceAll("x", "yy", false));
+    EXPECT_EQ(view->GetCurrentPage(), p2);
+    EXPECT_EQ(CaptionOf(a), "yy-yy");
+    EXPECT_EQ(CaptionOf(b), "yy");
+    EXPECT_EQ(CaptionOf(c), "yy");
+    EXPECT_EQ(p1->GetUndoManager()->GetUndoCount(), 1);
+    EXPECT_EQ(p2->GetUndoManager()->GetUndoCount(), 1);
+    p1->GetUndoManager()->Undo();
+    EXPECT_EQ(CaptionOf(a), "x-x");
+    EXPECT_EQ(CaptionOf(b), "x");
+    // A page without fields has nothing to replace in.
+    view->SetCurrentPage(p3);
+    EXPECT_FALSE(view->ReplaceAll("x", "yy", true));
+}
+
+TEST_F(DefFindTest, TheDialogsSearchTheCaptionsAndSayWhenNothingIsFound) {
+    C_Item* field = Field(page(), 100, "Datum");
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({200, 120}));
+    ASSERT_TRUE(view->IsSelected(field));
+    bool emptiedOnOpen = false;
+    SetFindDialogRunner([&](QDialog& d) {
+        auto* replace = dynamic_cast<C_ReplaceDlg*>(&d);
+        if (!replace)
+            return 0;
+        emptiedOnOpen = !view->HasSelection();
+        replace->TextBox()->setEditText("Datum");
+        replace->ReplacementBox()->setEditText("Den");
+        replace->OnFindNext();
+        replace->OnReplace();
+        return 0;
+    });
+    view->OnCommand(pw::cmd::EditReplace);
+    EXPECT_TRUE(emptiedOnOpen);
+    EXPECT_EQ(CaptionOf(field), "Den");
+    // The replace found no further caption and said so.
+    EXPECT_EQ(boxes, std::vector<QString>{pw::Resources::string(pw::str::NoMoreText)});
+    EXPECT_TRUE(Update(*view, pw::cmd::EditFind).enabled);
 }
 
 } // namespace
