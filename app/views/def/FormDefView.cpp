@@ -620,6 +620,7 @@ void C_FormDefView::RefreshOverlay() {
 
 void C_FormDefView::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    m_lastMouse = p;
     if (event->button() == Qt::LeftButton)
         LeftDown(p, event->modifiers());
     else if (event->button() == Qt::RightButton)
@@ -985,15 +986,24 @@ void C_FormDefView::timerEvent(QTimerEvent* event) {
         C_FormBaseView::timerEvent(event);
         return;
     }
-    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    AutoScroll();
+}
+
+void C_FormDefView::AutoScroll() {
+    // The pointer as the last mouse event gave it: the view holds the mouse during the drag, so
+    // it hears every move, also outside the window (the pointer cannot be read back everywhere).
+    const QPoint p = m_lastMouse;
     const QRect r = viewport()->rect();
-    if (r.contains(p))
+    const int right = pw::rectRight(r);
+    const int bottom = pw::rectBottom(r);
+    if (p.x() >= r.left() && p.x() < right && p.y() >= r.top() && p.y() < bottom)
         return;
-    int dx = p.x() < r.left() ? p.x() - r.left() : p.x() > r.right() ? p.x() - r.right() : 0;
-    int dy = p.y() < r.top() ? p.y() - r.top() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+    const int dx = p.x() < r.left() ? p.x() - r.left() : p.x() >= right ? p.x() - right : 0;
+    const int dy = p.y() < r.top() ? p.y() - r.top() : p.y() >= bottom ? p.y() - bottom : 0;
     if (OnScrollBy(QSize(dx / 2, dy / 2))) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(QCursor::pos()), Qt::NoButton,
-                         QApplication::mouseButtons(), QApplication::keyboardModifiers());
+        // The rubber follows the page that moved under the pointer.
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(viewport()->mapToGlobal(p)), Qt::NoButton,
+                         m_bPressed ? Qt::LeftButton : Qt::NoButton, QApplication::keyboardModifiers());
         mouseMoveEvent(&move);
     }
 }

@@ -185,6 +185,10 @@ public:
     bool EditInPlace(C_Item* item, bool param);
     static QPoint ConstrainMovePoint(QPoint start, QPoint point);
     static QPoint ConstrainInsertPoint(QPoint start, QPoint point);
+    // One tick of the 30 ms timer that runs while the left button is held: a pointer outside the
+    // window scrolls by half its distance to the window's edge.
+    void AutoScroll();
+    bool IsAutoScrollRunning() const { return m_scrollTimer.isActive(); }
 
     // --- the in-place editor's window (the text object's)
     QImage SnapshotOfClient(const QRect& rect) override { return RenderClient().copy(rect); }

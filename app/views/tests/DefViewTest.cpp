@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -820,6 +821,42 @@ TEST_F(DefFindTest, TheDialogsSearchTheCaptionsAndSayWhenNothingIsFound) {
     // The replace found no further caption and said so.
     EXPECT_EQ(boxes, std::vector<QString>{pw::Resources::string(pw::str::NoMoreText)});
     EXPECT_TRUE(Update(*view, pw::cmd::EditFind).enabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefViewTest, ADragBeyondTheWindowScrollsByHalfTheDistanceAndTheRubberFollows) {
+    QWidget* port = vp();
+    const QPoint start = px({200, 200});
+    QTest::mousePress(port, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(view->IsAutoScrollRunning());
+    auto moveTo = [&](QPoint client) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(client), QPointF(port->mapToGlobal(client)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move);
+    };
+    // Inside the window a tick scrolls nothing.
+    moveTo(start + QPoint(30, 30));
+    ASSERT_EQ(view->GetDragState(), C_FormDefView::DragMarquee);
+    const int x0 = view->horizontalScrollBar()->value();
+    const int y0 = view->verticalScrollBar()->value();
+    view->AutoScroll();
+    EXPECT_EQ(view->verticalScrollBar()->value(), y0);
+    // 40 pixels below and 10 to the right of the window: half of each per tick.
+    const QPoint outside(port->width() + 10, port->height() + 40);
+    moveTo(outside);
+    view->AutoScroll();
+    EXPECT_EQ(view->verticalScrollBar()->value(), y0 + 20);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), x0 + 5);
+    view->AutoScroll();
+    EXPECT_EQ(view->verticalScrollBar()->value(), y0 + 40);
+    // The marquee reaches the point now under the pointer.
+    const DocRect rubber = view->GetRubber()->GetRect();
+    EXPECT_EQ(rubber.BottomRight(), view->ClientToDocPoint(outside));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, outside);
+    EXPECT_FALSE(view->IsAutoScrollRunning());
 }
 
 } // namespace
