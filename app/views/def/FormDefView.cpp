@@ -1223,6 +1223,8 @@ bool C_FormDefView::EditInPlace(C_Item* item, bool param) {
     if (m_pInPlaceItem) {
         if (!m_pInPlaceItem->EndInPlaceEdit())
             return false;
+        // The object has refitted itself to the text typed: its new area is drawn afresh.
+        InvalidateItem(m_pInPlaceItem);
         Select(m_pInPlaceItem, true);
         m_pInPlaceItem = nullptr;
         InvalidateSelection();

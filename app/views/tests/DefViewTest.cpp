@@ -604,6 +604,14 @@ TEST_F(DefViewTest, ADrawnTextTakesItsCaptionAsTypedAndRefitsToIt) {
     EXPECT_EQ(text->GetPosition(), position);
     EXPECT_EQ(text->GetSize(), text->MeasureText());
     EXPECT_GT(text->GetSize().width(), 100);
+    // What was typed shows where the object now lies, not only where the new object began.
+    const QImage shot = vp()->grab().toImage();
+    const QRect r = pw::normalizedRect(view->DocToClientRect(text->GetRect())).intersected(shot.rect());
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left() + 60; x <= r.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
     // Drawing and typing are one step.
     EXPECT_EQ(UndoCount(), 1);
     view->OnCommand(pw::cmd::EditUndo);
