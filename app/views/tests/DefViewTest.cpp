@@ -1,6 +1,8 @@
 #include "app/model/appsettings/SettingsInfo.h"
+#include "app/model/fields/IFormatedText.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/fields/ItemColumn.h"
+#include "app/model/objects/FontParams.h"
 #include "app/model/objects/ItemBox.h"
 #include "app/model/objects/ItemLine.h"
 #include "app/model/objects/ItemText.h"
@@ -19,6 +21,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -865,6 +868,46 @@ TEST_F(DefViewTest, ADragBeyondTheWindowScrollsByHalfTheDistanceAndTheRubberFoll
     EXPECT_EQ(rubber.BottomRight(), view->ClientToDocPoint(outside));
     QTest::mouseRelease(port, Qt::LeftButton, {}, outside);
     EXPECT_FALSE(view->IsAutoScrollRunning());
+}
+
+} // namespace
+
+namespace {
+
+// The height of the yellow label drawn inside a field's rectangle, in pixels of the shot.
+int LabelHeight(const QImage& shot, const QRect& r) {
+    int top = -1, bottom = -1;
+    const QRect in = r.intersected(shot.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            if (shot.pixel(x, y) == qRgb(240, 240, 0)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(DefViewTest, OrderNumbersLookAlikeWhateverTheFieldDrewBefore) {
+    auto formatted = std::make_unique<C_IFormatedText>();
+    formatted->SetPoints({100, 100}, {600, 200});
+    formatted->SetText("1234"); // its drawing lays the cells out in the field's own font
+    FONT_PARAMS font = *formatted->GetTextParams();
+    font.SetFaceAndSize("Courier New", 50);
+    formatted->SetTextParams(font);
+    C_Item* cells = page()->AddItem(std::move(formatted));
+    C_Item* plain = AddField({100, 300}, {600, 400});
+    view->OnCommand(pw::cmd::FieldOrder);
+    vp()->grab();
+    view->InvalidateAll(); // the second drawing, with the field's editor made
+    const QImage shot = vp()->grab().toImage();
+    const int a = LabelHeight(shot, pw::normalizedRect(view->DocToClientRect(cells->GetRect())));
+    const int b = LabelHeight(shot, pw::normalizedRect(view->DocToClientRect(plain->GetRect())));
+    // The system's small font, not the field's own.
+    EXPECT_GT(b, 0);
+    EXPECT_LT(b, 30);
+    EXPECT_EQ(a, b);
 }
 
 } // namespace
