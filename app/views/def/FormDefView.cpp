@@ -65,10 +65,11 @@ void beginRubber(pw::Dc* dc) {
     dc->setBrush(pw::Brush{pw::Brush::Hollow, 0, 0});
 }
 
-// The font of the order numbers and field references: the system's proportional font, whatever
-// font the object drawn before has left selected.
-pw::Font labelFont() {
-    return pw::Font(QStringLiteral("MS Sans Serif"), 0);
+// The font of the order numbers and field references: the system's small proportional font, 13
+// device pixels high at every zoom, whatever font the object drawn before has left selected.
+pw::Font labelFont(const pw::Dc* dc) {
+    const int height = std::abs(dc->deviceToLogicalSize(QSize(13, 13)).height());
+    return pw::Font(QStringLiteral("MS Sans Serif"), std::max(1, height));
 }
 
 bool isArrow(int key) {
@@ -376,7 +377,7 @@ void C_FormDefView::DrawItem(C_Item* item, pw::Dc* dc) {
     if (m_bFormulaPick) {
         if (C_ItemColumn* field = item->GetColumn()) {
             const int level = dc->saveState();
-            dc->setFont(labelFont());
+            dc->setFont(labelFont(dc));
             dc->setBackgroundMode(pw::BackgroundMode::Opaque);
             dc->setTextColor(0xFFFFFF);
             dc->setBackgroundColor(pw::rgb(255, 0, 0));
@@ -394,7 +395,7 @@ void C_FormDefView::DrawItem(C_Item* item, pw::Dc* dc) {
         return;
     const int level = dc->saveState();
     const bool given = column->GetOrder() <= m_nNextOrder;
-    dc->setFont(labelFont());
+    dc->setFont(labelFont(dc));
     dc->setBackgroundMode(pw::BackgroundMode::Opaque);
     dc->setTextColor(given ? 0xFFFFFF : 0x000000);
     dc->setBackgroundColor(given ? pw::rgb(64, 64, 64) : pw::rgb(240, 240, 0));
