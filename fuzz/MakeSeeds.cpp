@@ -22,6 +22,7 @@
 #include "app/model/objects/ItemText.h"
 #include "imaging/Barcode.h"
 #include "imaging/Bitmap.h"
+#include "imaging/tests/ImagingTestSupport.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 
@@ -38,6 +39,8 @@
 
 namespace {
 
+using imaging_test::MakePicture;
+
 QString g_root;
 
 void Put(const char* target, const QString& name, const QByteArray& bytes) {
@@ -51,24 +54,6 @@ void Put(const char* target, const QString& name, const QByteArray& bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void MakePicture(CKV_Bitmap& bitmap, int depth, int width, int height, unsigned seed) {
-    static const int bits[] = {1, 4, 8, 8, 24};
-    std::mt19937 rng(seed);
-    BITMAP h;
-    h.bmWidth = width;
-    h.bmHeight = height;
-    h.bmBitsPixel = static_cast<std::uint16_t>(bits[depth]);
-    h.bmWidthBytes = ((width * h.bmBitsPixel + 15) / 16) * 2;
-    std::vector<BYTE> pixels(size_t(h.bmWidthBytes) * height);
-    for (auto& b : pixels)
-        b = static_cast<BYTE>(rng());
-    h.bmBits = pixels.data();
-    DWORD palette[256];
-    for (int i = 0; i < 256; ++i)
-        palette[i] = depth == CD_GRAYSCALE ? DWORD(i) * 0x010101 : rng() & 0xFFFFFF;
-    bitmap.Recreate(&h, int(pixels.size()), depth, nullptr, 0, palette, 100.0, 100.0);
 }
 
 template <class T>

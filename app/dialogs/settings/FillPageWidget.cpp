@@ -8,28 +8,17 @@
 #include "platform/ui/Resources.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace {
 
-constexpr int kFace = 1000;
-constexpr int kSize = 1026;
-constexpr int kBold = 1177;
-constexpr int kItalic = 1178;
-constexpr int kUnderline = 1179;
 constexpr int kSwatch = 1120;
 constexpr int kPicker = 1301;
 constexpr int kPresets = 1133;
 constexpr int kText = 1312;
 constexpr int kPreview = 1315;
 
-constexpr int kTipFace = 61440;
-constexpr int kTipSize = 61485;
-constexpr int kTipBold = 61567;
-constexpr int kTipItalic = 61443;
-constexpr int kTipUnderline = 61444;
 constexpr int kTipPicker = 61432;
 constexpr int kTipPreset = 61431;
 constexpr int kTipText = 61447;
@@ -49,48 +38,11 @@ constexpr int kSizeLast = 100;
 
 FillPageWidget::FillPageWidget(C_FillSettingsDlg& page, QWidget* parent)
     : SettingsPageWidget(page, pw::dlg::FillModePage, pw::help::ObjectFillMode, parent), m_data(page) {
-    m_pFace = Control<QComboBox>(kFace);
-    m_pSize = Control<QComboBox>(kSize);
     m_pText = Control<QLineEdit>(kText);
 
-    TextControls::FillFaces(m_pFace, m_data.m_strFace);
-    TextControls::FillSizes(m_pSize, TextControls::SizeEntries(kSizeFirst, kSizeLast), m_data.m_nSize);
-    SetTip(kFace, kTipFace);
-    SetTip(kSize, kTipSize);
-    connect(m_pSize, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            m_data.m_nSize = TextControls::SizeFromEntry(m_pSize->itemText(index));
-        m_data.m_bFontChanged = true;
-        UpdatePreview();
-    });
-    connect(m_pFace, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            m_data.m_strFace = m_pFace->itemText(index);
-        m_data.m_bFontChanged = true;
-        UpdatePreview();
-    });
-
-    struct Style {
-        int id;
-        bool* flag;
-        int icon;
-        int tip;
-    };
-    const Style styles[] = {{kBold, &m_data.m_bBold, pw::icon::Bold, kTipBold},
-                            {kItalic, &m_data.m_bItalic, pw::icon::Italic, kTipItalic},
-                            {kUnderline, &m_data.m_bUnderline, pw::icon::Underline, kTipUnderline}};
-    for (const Style& s : styles) {
-        auto* b = Control<QAbstractButton>(s.id);
-        b->setChecked(*s.flag);
-        SetIcon(s.id, s.icon);
-        SetTip(s.id, s.tip);
-        connect(b, &QAbstractButton::clicked, this, [this, s, b] {
-            *s.flag = !*s.flag;
-            b->setChecked(*s.flag);
-            m_data.m_bFontChanged = true;
-            UpdatePreview();
-        });
-    }
+    BindFontControls({m_data.m_strFace, m_data.m_nSize, m_data.m_bBold, m_data.m_bItalic, m_data.m_bUnderline,
+                      m_data.m_bFontChanged},
+                     TextControls::SizeEntries(kSizeFirst, kSizeLast));
 
     auto checkAligns = [this] {
         for (const Align& a : kAligns)

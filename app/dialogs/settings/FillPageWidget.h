@@ -20,8 +20,6 @@ public:
 
 private:
     C_FillSettingsDlg& m_data;
-    QComboBox* m_pFace = nullptr;
-    QComboBox* m_pSize = nullptr;
     QLineEdit* m_pText = nullptr;
     ColourRow* m_pColour = nullptr;
 };

@@ -3,9 +3,13 @@
 #include "app/dialogs/controls/DialogWidgets.h"
 #include "app/model/settings/ObjectSettingsPage.h"
 
+#include "app/dialogs/settings/TextControls.h"
+
+#include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QPainter>
 
@@ -46,6 +50,53 @@ void SettingsPageWidget::SetIcon(int controlId, int iconId) {
 
 void SettingsPageWidget::SetTip(int controlId, int stringId) {
     Control(controlId)->setToolTip(pw::Resources::string(stringId));
+}
+
+void SettingsPageWidget::BindFontControls(FontFields font, const QStringList& sizeEntries) {
+    constexpr int kFace = 1000;
+    constexpr int kSize = 1026;
+    constexpr int kTipFace = 61440;
+    constexpr int kTipSize = 61485;
+    auto* faces = Control<QComboBox>(kFace);
+    auto* sizes = Control<QComboBox>(kSize);
+    TextControls::FillFaces(faces, font.face);
+    TextControls::FillSizes(sizes, sizeEntries, font.size);
+    SetTip(kFace, kTipFace);
+    SetTip(kSize, kTipSize);
+    connect(sizes, &QComboBox::activated, this, [this, font, sizes](int index) {
+        if (index >= 0)
+            font.size = TextControls::SizeFromEntry(sizes->itemText(index));
+        font.changed = true;
+        UpdatePreview();
+    });
+    connect(faces, &QComboBox::activated, this, [this, font, faces](int index) {
+        if (index >= 0)
+            font.face = faces->itemText(index);
+        font.changed = true;
+        UpdatePreview();
+    });
+
+    struct Style {
+        int id;
+        bool& flag;
+        int icon;
+        int tip;
+    };
+    const Style styles[] = {{1177, font.bold, pw::icon::Bold, 61567},
+                            {1178, font.italic, pw::icon::Italic, 61443},
+                            {1179, font.underline, pw::icon::Underline, 61444}};
+    for (const Style& s : styles) {
+        auto* button = Control<QAbstractButton>(s.id);
+        button->setChecked(s.flag);
+        SetIcon(s.id, s.icon);
+        SetTip(s.id, s.tip);
+        connect(button, &QAbstractButton::clicked, this, [this, &flag = s.flag, button, font] {
+            flag = !flag;
+            button->setChecked(flag);
+            font.changed = true;
+            UpdatePreview();
+        });
+    }
 }
 
 void SettingsPageWidget::InstallPreview(int frameId, Painter painter) {

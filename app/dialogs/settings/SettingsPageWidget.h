@@ -39,6 +39,18 @@ protected:
     // Gives a push-like button the picture of a resource icon.
     void SetIcon(int controlId, int iconId);
     void SetTip(int controlId, int stringId);
+    // The font controls of the text and fill-mode pages: the face list 1000, the size list 1026
+    // (sizeEntries) and the bold, italic and underline buttons 1177-1179, bound to the page's
+    // font fields. What the user changes sets changed and repaints the preview.
+    struct FontFields {
+        QString& face;
+        int& size; // tenths of a millimetre
+        bool& bold;
+        bool& italic;
+        bool& underline;
+        bool& changed;
+    };
+    void BindFontControls(FontFields font, const QStringList& sizeEntries);
     // Paints a preview inside the frame control frameId, in the frame's own pixels, over the
     // frame's area shrunk by 2 pixels on every side; the frame's edge is drawn over it.
     using Painter = std::function<void(QPainter& painter, const QRect& area)>;

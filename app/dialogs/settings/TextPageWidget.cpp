@@ -9,7 +9,6 @@
 #include "platform/ui/Resources.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -17,11 +16,6 @@
 
 namespace {
 
-constexpr int kFace = 1000;
-constexpr int kSize = 1026;
-constexpr int kBold = 1177;
-constexpr int kItalic = 1178;
-constexpr int kUnderline = 1179;
 constexpr int kSwatch = 1108;
 constexpr int kPicker = 1314;
 constexpr int kText = 1111;
@@ -29,12 +23,7 @@ constexpr int kPlaceGroup = 1202;
 constexpr int kPreview = 1203;
 constexpr int kNoCaption = 1137;
 
-constexpr int kTipFace = 61440;
-constexpr int kTipSize = 61485;
 constexpr int kTipTurn = 61446;
-constexpr int kTipBold = 61567;
-constexpr int kTipItalic = 61443;
-constexpr int kTipUnderline = 61444;
 constexpr int kTipPicker = 61445;
 constexpr int kTipText = 61447;
 constexpr int kTipNoCaption = 61460;
@@ -69,8 +58,6 @@ constexpr int kSizeLast = 40;
 TextPageWidget::TextPageWidget(C_LegendSettingsDlg& page, QWidget* parent)
     : SettingsPageWidget(page, pw::dlg::TextPage, pw::help::ObjectText, parent), m_data(page) {
     m_crBackground = palette().color(QPalette::Window);
-    m_pFace = Control<QComboBox>(kFace);
-    m_pSize = Control<QComboBox>(kSize);
     m_pText = Control<QPlainTextEdit>(kText);
     m_pPicker = Control<CColourPicker>(kPicker);
 
@@ -91,28 +78,6 @@ TextPageWidget::TextPageWidget(C_LegendSettingsDlg& page, QWidget* parent)
             UpdatePreview();
         });
     }
-    struct Style {
-        int id;
-        bool* flag;
-        int icon;
-        int tip;
-    };
-    const Style styles[] = {{kBold, &m_data.m_bBold, pw::icon::Bold, kTipBold},
-                            {kItalic, &m_data.m_bItalic, pw::icon::Italic, kTipItalic},
-                            {kUnderline, &m_data.m_bUnderline, pw::icon::Underline, kTipUnderline}};
-    for (const Style& s : styles) {
-        auto* b = Control<QAbstractButton>(s.id);
-        b->setChecked(*s.flag);
-        SetIcon(s.id, s.icon);
-        SetTip(s.id, s.tip);
-        connect(b, &QAbstractButton::clicked, this, [this, s, b] {
-            *s.flag = !*s.flag;
-            b->setChecked(*s.flag);
-            m_data.m_bFontChanged = true;
-            UpdatePreview();
-        });
-    }
-
     // Caption places, or a preview of plain text.
     auto* group = Control<QGroupBox>(kPlaceGroup);
     if (!m_data.m_bCaption) {
@@ -152,23 +117,10 @@ TextPageWidget::TextPageWidget(C_LegendSettingsDlg& page, QWidget* parent)
         });
     }
 
-    // Font face and size.
-    TextControls::FillSizes(m_pSize, TextControls::SizeEntries(kSizeFirst, kSizeLast), m_data.m_nSize);
-    TextControls::FillFaces(m_pFace, m_data.m_strFace);
-    SetTip(kFace, kTipFace);
-    SetTip(kSize, kTipSize);
-    connect(m_pSize, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            m_data.m_nSize = TextControls::SizeFromEntry(m_pSize->itemText(index));
-        m_data.m_bFontChanged = true;
-        UpdatePreview();
-    });
-    connect(m_pFace, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0)
-            m_data.m_strFace = m_pFace->itemText(index);
-        m_data.m_bFontChanged = true;
-        UpdatePreview();
-    });
+    // Font face, size and style.
+    BindFontControls({m_data.m_strFace, m_data.m_nSize, m_data.m_bBold, m_data.m_bItalic, m_data.m_bUnderline,
+                      m_data.m_bFontChanged},
+                     TextControls::SizeEntries(kSizeFirst, kSizeLast));
 
     // Text: changed only by what the user types or pastes.
     {

@@ -24,8 +24,6 @@ public:
 
 private:
     C_LegendSettingsDlg& m_data;
-    QComboBox* m_pFace = nullptr;
-    QComboBox* m_pSize = nullptr;
     QPlainTextEdit* m_pText = nullptr;
     CColourPicker* m_pPicker = nullptr;
     CKV_Button* m_pSwatch = nullptr;

@@ -3,10 +3,12 @@
 #include "app/dialogs/controls/ColourPicker.h"
 #include "app/dialogs/controls/LineListBox.h"
 #include "app/dialogs/settings/FillPageWidget.h"
+#include "app/dialogs/settings/TextPageWidget.h"
 
 #include "app/model/fields/ICheckBox.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/settings/FillSettingsDlg.h"
+#include "app/model/settings/LegendSettingsDlg.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -24,6 +26,42 @@ TEST_F(FieldPages, FillSizeListStartsAtThree) {
         FillPageWidget page(data, nullptr);
         EXPECT_EQ(page.Control<QComboBox>(1026)->currentText(), QString(shown)) << size;
     }
+}
+
+// The text page and the fill-mode page share their font controls: each click and pick reaches
+// its own field and marks the font changed; the other style flags stay.
+template <class Page, class Data>
+void CheckFontControls(Data& data) {
+    data.m_strFace = "Liberation Sans";
+    data.m_nSize = 120;
+    data.m_bItalic = true;
+    Page page(data, nullptr);
+    EXPECT_FALSE(data.m_bFontChanged);
+    QTest::mouseClick(page.template Control<QAbstractButton>(1177), Qt::LeftButton);
+    EXPECT_TRUE(data.m_bBold);
+    EXPECT_TRUE(page.template Control<QAbstractButton>(1177)->isChecked());
+    EXPECT_TRUE(data.m_bFontChanged);
+    QTest::mouseClick(page.template Control<QAbstractButton>(1178), Qt::LeftButton);
+    EXPECT_FALSE(data.m_bItalic);
+    EXPECT_FALSE(data.m_bUnderline);
+    auto* sizes = page.template Control<QComboBox>(1026);
+    const int entry = sizes->findText("9.5");
+    ASSERT_GE(entry, 0);
+    sizes->setCurrentIndex(entry);
+    emit sizes->activated(entry);
+    EXPECT_EQ(data.m_nSize, 95);
+    auto* faces = page.template Control<QComboBox>(1000);
+    ASSERT_GT(faces->count(), 1);
+    const int face = faces->currentIndex() == 0 ? 1 : 0;
+    emit faces->activated(face);
+    EXPECT_EQ(data.m_strFace, faces->itemText(face));
+}
+
+TEST_F(FieldPages, TextAndFillPagesBindTheirFontControls) {
+    C_LegendSettingsDlg text;
+    CheckFontControls<TextPageWidget>(text);
+    C_FillSettingsDlg fill;
+    CheckFontControls<FillPageWidget>(fill);
 }
 
 TEST_F(FieldPages, FillColourAlignmentAndPreparedText) {
