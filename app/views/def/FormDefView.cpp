@@ -1761,6 +1761,8 @@ bool C_FormDefView::OnCommand(int id) {
         ::ShowInvisibleLines = !::ShowInvisibleLines;
         if (GetDocument())
             GetDocument()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+        // The other forms keep their pages drawn: they draw them again when they next paint.
+        InvalidateEveryView();
         return true;
     case PageInsert:
         if (!dragging && GetDocument())

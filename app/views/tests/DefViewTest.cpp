@@ -911,3 +911,33 @@ TEST_F(DefViewTest, OrderNumbersLookAlikeWhateverTheFieldDrewBefore) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefViewTest, InvisibleLinesShowInEveryOpenForm) {
+    C_FormDoc other;
+    C_Page* otherPage = other.AppendPage();
+    auto box = std::make_unique<C_ItemBox>();
+    box->SetPoints({100, 100}, {400, 300});
+    box->m_nWidth = -1; // a line that is not drawn
+    C_Item* hidden = otherPage->AddItem(std::move(box));
+    C_FormDefView otherView(&other, &sshell);
+    otherView.resize(700, 600);
+    otherView.OnInitialUpdate();
+    otherView.show();
+    auto edgeInk = [&] {
+        const QImage shot = otherView.viewport()->grab().toImage();
+        const QRect r = pw::normalizedRect(otherView.DocToClientRect(hidden->GetRect()));
+        int ink = 0;
+        for (int x = r.left() + 5; x < r.right() - 5; ++x)
+            ink += shot.pixel(x, r.top()) != qRgb(255, 255, 255);
+        return ink;
+    };
+    EXPECT_EQ(edgeInk(), 0);
+    view->OnCommand(pw::cmd::ShowInvisibleLines); // Ctrl+T in the other form's window
+    EXPECT_GT(edgeInk(), 10);
+    view->OnCommand(pw::cmd::ShowInvisibleLines);
+    EXPECT_EQ(edgeInk(), 0);
+}
+
+} // namespace
