@@ -941,3 +941,42 @@ TEST_F(DefViewTest, InvisibleLinesShowInEveryOpenForm) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefViewTest, TheCursorFollowsTheToolTheHandlesAndThePick) {
+    auto hover = [&](QPoint doc) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(px(doc)), QPointF(vp()->mapToGlobal(px(doc))),
+                         Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(vp(), &move);
+        return vp()->cursor();
+    };
+    auto sameImage = [](const QCursor& a, const QCursor& b) {
+        return a.pixmap().toImage() == b.pixmap().toImage() && !a.pixmap().isNull();
+    };
+    const std::pair<int, int> tools[] = {
+        {pw::cmd::ToolBox, pw::cursor::Box},
+        {pw::cmd::ToolText, pw::cursor::Text},
+        {pw::cmd::ToolCheckBox, pw::cursor::CheckBox},
+        {pw::cmd::ToolButton, pw::cursor::Button}, // a tool that builds nothing has its cursor too
+    };
+    for (const auto& [command, cursor] : tools) {
+        view->OnCommand(command);
+        EXPECT_TRUE(sameImage(hover({600, 600}), pw::Resources::cursor(cursor))) << command;
+    }
+    view->OnCommand(pw::cmd::ToolEdit);
+    AddBox({200, 200}, {400, 300});
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({300, 250}));
+    const std::pair<int, Qt::CursorShape> handles[] = {
+        {1, Qt::SizeFDiagCursor}, {2, Qt::SizeVerCursor},   {3, Qt::SizeBDiagCursor},
+        {5, Qt::SizeHorCursor},   {8, Qt::SizeFDiagCursor},
+    };
+    for (const auto& [handle, shape] : handles)
+        EXPECT_EQ(hover(view->HandleCenter(handle)).shape(), shape) << handle;
+    EXPECT_EQ(hover({300, 250}).shape(), Qt::ArrowCursor);
+    view->BeginFormulaPick([](unsigned) {});
+    EXPECT_EQ(hover(view->HandleCenter(3)).shape(), Qt::ArrowCursor);
+    view->EndFormulaPick();
+}
+
+} // namespace
