@@ -101,12 +101,55 @@ QRawFont sizedFont(const StyleKey& style, double pixels) {
     return raw;
 }
 
+// What scaleFont answered for a face, style and device size: every text drawn asks again, and
+// the face's substitution, the metrics and the stretch are the same each time.
+struct ScaledKey {
+    QString face;
+    bool bold;
+    bool italic;
+    double heightPixels;
+    double widthPixels;
+    bool operator==(const ScaledKey&) const = default;
+};
+
+size_t qHash(const ScaledKey& k, size_t seed = 0) {
+    return ::qHash(k.face, seed) ^ ::qHash(k.heightPixels, seed) ^ (::qHash(k.widthPixels, seed) << 1) ^
+           (size_t(k.bold) << 3) ^ (size_t(k.italic) << 4);
+}
+
+constexpr int kMaxScaledFonts = 1024;
+
+ScaledFont scaleFontUncached(const Font& font, double heightPixels, double widthPixels);
+
 } // namespace
 
 ScaledFont scaleFont(const Font& font, double heightPixels, double widthPixels) {
+    static QHash<ScaledKey, ScaledFont> cache;
+    const ScaledKey key{font.face, font.weight >= 600, font.italic, heightPixels, widthPixels};
     ScaledFont out;
+    {
+        QMutexLocker lock(&cacheMutex);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd()) {
+            out = *it;
+        } else {
+            lock.unlock();
+            out = scaleFontUncached(font, heightPixels, widthPixels);
+            lock.relock();
+            if (cache.size() >= kMaxScaledFonts)
+                cache.clear();
+            cache.insert(key, out);
+        }
+    }
     out.underline = font.underline;
     out.strikeOut = font.strikeOut;
+    return out;
+}
+
+namespace {
+
+ScaledFont scaleFontUncached(const Font& font, double heightPixels, double widthPixels) {
+    ScaledFont out;
     QString family = Font::substitutedFace(font.face);
     if (family.isEmpty())
         family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -139,6 +182,8 @@ ScaledFont scaleFont(const Font& font, double heightPixels, double widthPixels) 
     out.averageCharWidth = naturalAverage * out.stretch;
     return out;
 }
+
+} // namespace
 
 QList<double> characterAdvances(const ScaledFont& font, const QString& text, bool kerning) {
     QList<double> out;

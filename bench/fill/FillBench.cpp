@@ -16,6 +16,17 @@ namespace {
 
 using NoShell = C_QuietViewShell;
 
+// The fill view counting the objects it draws: a repaint should draw the changed fields only.
+class CountingFillView : public C_FormFillView {
+public:
+    using C_FormFillView::C_FormFillView;
+    void DrawItem(C_Item* item, pw::Dc* dc) override {
+        ++drawn;
+        C_FormFillView::DrawItem(item, dc);
+    }
+    long long drawn = 0;
+};
+
 // A page with one typed field at the top and range(0) fields computed from it below, in a grid.
 struct Form {
     explicit Form(int dependents) {
@@ -34,7 +45,7 @@ struct Form {
             d->SetFormula(formula);
         }
         C_FormBaseView::SetScreenWidth(1000);
-        view = std::make_unique<C_FormFillView>(&doc, &shell);
+        view = std::make_unique<CountingFillView>(&doc, &shell);
         view->resize(900, 900);
         view->OnInitialUpdate();
         view->show();
@@ -54,7 +65,7 @@ struct Form {
     NoShell shell;
     C_FormDoc doc;
     C_ISingleText* source = nullptr;
-    std::unique_ptr<C_FormFillView> view;
+    std::unique_ptr<CountingFillView> view;
     C_FillHelperControl* editor = nullptr;
 };
 
@@ -73,13 +84,31 @@ BENCHMARK(BM_KeystrokeModelWork)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_KeystrokeToRepaintedFields(benchmark::State& state) {
     Form form(int(state.range(0)));
     int n = 0;
+    form.view->drawn = 0;
     for (auto _ : state) {
         form.Keystroke(n++);
         form.view->viewport()->repaint();
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["drawn_per_key"] = double(form.view->drawn) / double(state.iterations());
+    int inSight = 0;
+    for (const auto& item : form.doc.GetFirstPage()->GetItemList())
+        if (item.get() != form.source->GetItem() &&
+            form.view->viewport()->rect().intersects(
+                form.view->DocToClientRect(item->GetBoundRect()).normalized()))
+            ++inSight;
+    state.counters["changed_in_sight"] = inSight;
 }
 BENCHMARK(BM_KeystrokeToRepaintedFields)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// What a repaint costs when nothing changed: the frame put together and shown.
+void BM_RepaintUnchanged(benchmark::State& state) {
+    Form form(int(state.range(0)));
+    form.view->viewport()->repaint();
+    for (auto _ : state)
+        form.view->viewport()->repaint();
+}
+BENCHMARK(BM_RepaintUnchanged)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 using Shell = C_QuietViewShell;
@@ -43,7 +45,9 @@ void BM_PrintFilledForm(benchmark::State& state) {
     C_FormPageView view(C_FormPageView::Mode::Fill, &doc, &shell);
     view.OnInitialUpdate();
     const C_PrintDlgInfo request = MakePrintRequest(doc, {});
+    double totalMs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath("form.pdf"));
@@ -52,9 +56,12 @@ void BM_PrintFilledForm(benchmark::State& state) {
         printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         if (PrintForm(view, request, printer, {}) != C_PrintResult::Printed)
             state.SkipWithError("the PDF could not be written");
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["ms_per_page"] = benchmark::Counter(
-        double(kPages) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // A plain number: the library shows an inverted rate with the unit "s" whatever it holds.
+    if (state.iterations() > 0)
+        state.counters["ms_per_page"] = totalMs / double(state.iterations()) / kPages;
     state.counters["pages"] = kPages;
 }
 BENCHMARK(BM_PrintFilledForm)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -213,6 +213,13 @@ constexpr int CheckMarkPage = 505;
 constexpr int ChoiceListPage = 506;
 constexpr int BarcodePage = 507;
 constexpr int PicturePage = 235;
+// The toolboxes of the definition mode.
+constexpr int ToolboxPosition = 229;
+constexpr int ToolboxLines = 230;
+constexpr int ToolboxColors = 321;
+constexpr int ToolboxText = 322;
+// The formula wizard.
+constexpr int FormulaWizard = 334;
 } // namespace dlg
 
 namespace str {
@@ -281,6 +288,9 @@ constexpr int PrinterInitFailed = 61346;
 constexpr int Error = 61347;
 constexpr int BadFileFormat = 61348;
 constexpr int AllFunctions = 61426;
+// Formula wizard: tooltips of the formula edit, text edit, text button, category list, function
+// list and function button, in that order.
+constexpr int FormulaWizardTipFirst = 61399;
 constexpr int Version1Filter = 61489;
 constexpr int Version1Description = 61490;
 constexpr int ToolbarTitleFirst = 61494; // Standardní, Vyplňovací mód, Objekty, Databáze
@@ -340,6 +350,9 @@ constexpr int FormatSizeInvalid = 11;
 constexpr int FormatListTip = 61368; // 61368-61374: list, name, width, height, rotate, add, delete
 constexpr int FormNameTip = 61365;   // 61365-61367: name, author, description
 constexpr int PaperListUnwritable = 62300;
+// The position toolbox's answers to values it cannot take.
+constexpr int ToolboxNotANumber = 62400;
+constexpr int ToolboxExtentNotPositive = 62401;
 constexpr int ChoiceAdd = 1;
 constexpr int ValueTypeCount = 5;
 constexpr int BarcodeContrast = 61242;

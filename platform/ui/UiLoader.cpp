@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <QIODevice>
+#include <QLabel>
+
+#include <algorithm>
 
 namespace pw {
 
@@ -70,8 +73,21 @@ void UiLoader::applyDialogUnits(QWidget* root) {
     const QList<QWidget*> children = root->findChildren<QWidget*>();
     for (QWidget* w : children) {
         const QVariant v = w->property(kDluProperty);
-        if (v.typeId() == QMetaType::QRect)
-            w->setGeometry(dialogUnitsToPixels(v.toRect(), base));
+        if (v.typeId() != QMetaType::QRect)
+            continue;
+        QRect r = dialogUnitsToPixels(v.toRect(), base);
+        // Templates were measured for a narrower dialog font: a one-line label ("mm", "x:")
+        // whose text does not fit grows to the right as far as its parent allows, instead of
+        // showing a cut word.
+        if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && label->pixmap().isNull()) {
+            const int needed =
+                label->fontMetrics().horizontalAdvance(label->text().remove(QLatin1Char('&'))) +
+                2 * label->margin() + 2 * label->frameWidth() + 1;
+            const int room = label->parentWidget() ? label->parentWidget()->width() - r.x() : needed;
+            if (needed > r.width())
+                r.setWidth(std::max(r.width(), std::min(needed, room)));
+        }
+        w->setGeometry(r);
     }
 }
 

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +90,15 @@ void C_LineListBox::AddItem(int style) {
     appendItem(this, style);
 }
 
+void C_LineListBox::AddStyles() {
+    for (int i = 0; i < kStyles; ++i)
+        AddItem(i);
+}
+
+void C_LineListBox::SelectStyle(int style) {
+    setCurrentRow(style >= 0 && style < count() ? style : -1);
+}
+
 Qt::PenStyle C_LineListBox::PenStyle(int style) {
     switch (style) {
     case 1:
@@ -108,3 +121,34 @@ C_SizeListBox::C_SizeListBox(QWidget* parent) : QListWidget(parent) {
 void C_SizeListBox::AddItem(int width) {
     appendItem(this, width);
 }
+
+void C_SizeListBox::AddWidths() {
+    for (int i = 1; i <= kWidths; ++i)
+        AddItem(i);
+}
+
+void C_SizeListBox::SelectWidth(int width) {
+    const int row = width / kWidthStep;
+    setCurrentRow(row >= 0 && row < count() ? row : -1);
+    if (row < 0 || row >= count())
+        clearSelection();
+}
+
+namespace RadiusSpin {
+
+void SetUp(QScrollBar* spin) {
+    spin->setRange(0, kMaxRadius);
+    spin->setSingleStep(1);
+    spin->setPageStep(1);
+}
+
+void Show(QScrollBar* spin, int radius) {
+    const QSignalBlocker block(spin);
+    spin->setValue(kMaxRadius - std::clamp(radius, 0, kMaxRadius));
+}
+
+int Radius(const QScrollBar* spin) {
+    return std::clamp(kMaxRadius - spin->sliderPosition(), 0, kMaxRadius);
+}
+
+} // namespace RadiusSpin

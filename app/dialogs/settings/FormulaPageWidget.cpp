@@ -1,5 +1,6 @@
 #include "app/dialogs/settings/FormulaPageWidget.h"
 
+#include "app/dialogs/formula/FormulaWizDlg.h"
 #include "app/dialogs/settings/TextControls.h"
 #include "app/model/settings/FormulaSettingsDlg.h"
 
@@ -44,4 +45,12 @@ FormulaPageWidget::FormulaPageWidget(C_FormulaSettingsDlg& page, QWidget* parent
 void FormulaPageWidget::OnOK() {
     m_data.m_nType = m_pType->currentIndex();
     m_data.m_strFormula = m_pFormula->toPlainText();
+}
+
+void FormulaPageWidget::OnFormulaWizard() {
+    QString text = m_pFormula->toPlainText();
+    C_FormulaWizDlg dlg(this);
+    dlg.SetFormulaText(&text);
+    if (dlg.DoModal() == QDialog::Accepted)
+        m_pFormula->setPlainText(text);
 }

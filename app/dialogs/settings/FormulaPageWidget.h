@@ -13,6 +13,9 @@ class FormulaPageWidget : public SettingsPageWidget {
 public:
     FormulaPageWidget(C_FormulaSettingsDlg& page, QWidget* parent);
     void OnOK() override;
+    // Command 1366: the formula wizard, modal on the text of the formula edit, which receives the
+    // wizard's formula after OK. The page's template has no control that sends the command.
+    void OnFormulaWizard();
 
 private:
     C_FormulaSettingsDlg& m_data;

@@ -48,32 +48,16 @@ constexpr int kTipSame = 61437;
 constexpr int kTipRadiusX = 61438;
 constexpr int kTipRadiusY = 61439;
 
-constexpr int kStyles = 5;
-constexpr int kWidths = 10;
-constexpr int kWidthStep = 5; // tenths of a millimetre per entry of the width list
-
-// The up-downs are vertical scroll bars whose upper arrow lowers their value; they hold the
-// mirrored radius, so that the upper arrow makes the radius larger.
-int toSpin(int radius) {
-    return LinesPageWidget::kMaxRadius - radius;
-}
-
 } // namespace
 
 LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
     : SettingsPageWidget(page, pw::dlg::LinesPage, pw::help::ObjectLines, parent), m_data(page) {
     m_pStyle = Control<C_LineListBox>(kStyle);
     m_pWidth = Control<C_SizeListBox>(kWidth);
-    for (int i = 0; i < kStyles; ++i)
-        m_pStyle->AddItem(i);
-    for (int i = 1; i <= kWidths; ++i)
-        m_pWidth->AddItem(i);
-    m_pStyle->setCurrentRow(m_data.m_nLineStyle >= 0 && m_data.m_nLineStyle < kStyles ? m_data.m_nLineStyle
-                                                                                      : -1);
-    const int widthRow = m_data.m_nLineWidth / kWidthStep;
-    m_pWidth->setCurrentRow(widthRow >= 0 && widthRow < kWidths ? widthRow : -1);
-    if (widthRow >= kWidths || widthRow < 0)
-        m_pWidth->clearSelection();
+    m_pStyle->AddStyles();
+    m_pWidth->AddWidths();
+    m_pStyle->SelectStyle(m_data.m_nLineStyle);
+    m_pWidth->SelectWidth(m_data.m_nLineWidth);
 
     m_pNoLine = Control<QAbstractButton>(kNoLine);
     m_pNoFill = Control<QAbstractButton>(kNoFill);
@@ -87,15 +71,12 @@ LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
     m_pRounded->setChecked(m_data.m_bRounded);
     m_pSame->setChecked(m_data.m_bSameRadius);
     m_pNoLine->setChecked(!m_data.m_bLineVisible);
-    for (QScrollBar* spin : {m_pSpinX, m_pSpinY}) {
-        spin->setRange(0, kMaxRadius);
-        spin->setSingleStep(1);
-        spin->setPageStep(1);
-    }
-    m_pSpinX->setValue(toSpin(std::clamp(m_data.m_sizeRadius.width(), 0, kMaxRadius)));
-    m_pSpinY->setValue(toSpin(std::clamp(m_data.m_sizeRadius.height(), 0, kMaxRadius)));
-    m_pRadiusX->setText(QString::number(toSpin(m_pSpinX->value())));
-    m_pRadiusY->setText(QString::number(toSpin(m_pSpinY->value())));
+    for (QScrollBar* spin : {m_pSpinX, m_pSpinY})
+        RadiusSpin::SetUp(spin);
+    RadiusSpin::Show(m_pSpinX, m_data.m_sizeRadius.width());
+    RadiusSpin::Show(m_pSpinY, m_data.m_sizeRadius.height());
+    m_pRadiusX->setText(QString::number(RadiusSpin::Radius(m_pSpinX)));
+    m_pRadiusY->setText(QString::number(RadiusSpin::Radius(m_pSpinY)));
     SetIcon(kNoLine, pw::icon::Transparent);
     SetIcon(kNoFill, pw::icon::Transparent);
 
@@ -140,7 +121,7 @@ LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
     });
     connect(m_pWidth, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            m_data.m_nLineWidth = kWidthStep * row;
+            m_data.m_nLineWidth = C_SizeListBox::WidthOfRow(row);
         m_data.m_bLineChanged = true;
         UpdatePreview();
     });
@@ -226,9 +207,9 @@ LinesPageWidget::LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent)
     connect(m_pRadiusY, &QLineEdit::editingFinished, this,
             [this] { m_pRadiusY->setText(QString::number(m_data.m_sizeRadius.height())); });
     connect(m_pSpinX, &QScrollBar::actionTriggered, this,
-            [this] { OnRadiusSpun(true, toSpin(m_pSpinX->sliderPosition())); });
+            [this] { OnRadiusSpun(true, RadiusSpin::Radius(m_pSpinX)); });
     connect(m_pSpinY, &QScrollBar::actionTriggered, this,
-            [this] { OnRadiusSpun(false, toSpin(m_pSpinY->sliderPosition())); });
+            [this] { OnRadiusSpun(false, RadiusSpin::Radius(m_pSpinY)); });
 }
 
 void LinesPageWidget::SetRadius(bool width, int value) {
@@ -246,9 +227,8 @@ void LinesPageWidget::SetRadius(bool width, int value) {
         QLineEdit* other = width ? m_pRadiusY : m_pRadiusX;
         other->setText(QString::number(value));
     }
-    const QSignalBlocker bx(m_pSpinX), by(m_pSpinY);
-    m_pSpinX->setValue(toSpin(r.width()));
-    m_pSpinY->setValue(toSpin(r.height()));
+    RadiusSpin::Show(m_pSpinX, r.width());
+    RadiusSpin::Show(m_pSpinY, r.height());
     m_data.m_bBoxChanged = true;
     UpdatePreview();
 }

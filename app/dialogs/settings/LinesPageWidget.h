@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/controls/ColourPicker.h"
+#include "app/dialogs/controls/LineListBox.h"
 #include "app/dialogs/settings/SettingsPageWidget.h"
 
 class C_LineListBox;
@@ -18,7 +19,7 @@ class QScrollBar;
 class LinesPageWidget : public SettingsPageWidget {
     Q_OBJECT
 public:
-    static constexpr int kMaxRadius = 300;
+    static constexpr int kMaxRadius = RadiusSpin::kMaxRadius;
 
     LinesPageWidget(C_LinesSettingsDlg& page, QWidget* parent);
 

@@ -60,7 +60,8 @@ void C_ComboEdit::DropDown() {
         return;
     if (!m_list.m_bOpen) {
         m_list.m_entries = m_choices;
-        m_list.m_nCurSel = -1;
+        // The list opens at the field's value, so that Up and Down step from it.
+        m_list.m_nCurSel = int(m_choices.indexOf(m_edit.GetText()));
         const QRect editor = GetWindowRect();
         const QRect client = host->GetClientRect();
         const int ih = host->GetListItemHeight();

@@ -90,9 +90,13 @@ bool C_ICheckBox::BeginEdit(FILL_SERVICES* services, bool byMouse) {
 }
 
 bool C_ICheckBox::EndEdit() {
+    TakeEditorValue();
+    return C_IColumnWHelper::EndEdit();
+}
+
+void C_ICheckBox::TakeEditorValue() {
     if (C_CheckBox* editor = GetCheckEditor())
         m_bChecked = std::uint8_t(editor->IsChecked() ? 1 : 0);
-    return C_IColumnWHelper::EndEdit();
 }
 
 void C_ICheckBox::GetValue(_1stck* out) const {

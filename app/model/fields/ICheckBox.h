@@ -36,6 +36,7 @@ public:
     void DrawValue(pw::Dc* dc) override;
     bool BeginEdit(FILL_SERVICES* services, bool byMouse) override;
     bool EndEdit() override;
+    void TakeEditorValue() override;
     // Always a logical value, whatever the stored value type says.
     void GetValue(_1stck* out) const override;
     std::unique_ptr<C_FillHelperControl> CreateEditor(pw::Dc* dc, const DocRect* rect) override;

@@ -162,9 +162,13 @@ void C_ITextColumn::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Bac
 }
 
 bool C_ITextColumn::EndEdit() {
+    TakeEditorValue();
+    return C_IColumnWHelper::EndEdit();
+}
+
+void C_ITextColumn::TakeEditorValue() {
     if (m_pEditor)
         m_strText = m_pEditor->GetText();
-    return C_IColumnWHelper::EndEdit();
 }
 
 void C_ITextColumn::AfterCompute(bool marked) {

@@ -26,6 +26,7 @@ public:
     void ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Backup>* out) override;
 
     bool EndEdit() override;
+    void TakeEditorValue() override;
     void GetValue(_1stck* out) const override;
     // Removing the formula empties the text (the value changed).
     int SetFormula(const QString& text) override;

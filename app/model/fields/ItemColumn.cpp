@@ -211,6 +211,12 @@ bool C_ItemColumn::EndEdit() {
     return true;
 }
 
+void C_ItemColumn::CommitEditorValue() {
+    TakeEditorValue();
+    if (m_pObserver)
+        m_pObserver->OnFieldValueChanged(this);
+}
+
 void C_ItemColumn::AddSettingsPages(C_ObjSettPageList& list) {
     auto formula = std::make_unique<C_FormulaSettingsDlg>();
     formula->m_strFormula = m_pFormula ? m_strFormula : QString();

@@ -99,6 +99,10 @@ public:
     // The value was taken from the editor: the document recomputes what depends on it. False
     // keeps the field active.
     virtual bool EndEdit();
+    // Takes what the editor holds into the value and lets the document recompute what depends
+    // on it, the editing going on: the editor keeps its text, caret and selection (a backup
+    // written while the user types holds what is typed).
+    void CommitEditorValue();
     // A field with a formula is computed, never typed into.
     bool IsEditable() const { return !m_pFormula && !m_bLocked; }
     virtual void Copy() {}
@@ -139,6 +143,8 @@ protected:
     // Called at the end of every Compute; marked: the field had a formula and was marked (it was
     // computed, or it was asked for while it computes).
     virtual void AfterCompute(bool marked) { (void)marked; }
+    // Copies the editor's value into the field's own (the value fields override it).
+    virtual void TakeEditorValue() {}
     // Readers of stored records set the id the file carries; the page settles it.
     void SetFieldIdFromFile(unsigned id) { m_nFieldId = id; }
 

@@ -55,19 +55,21 @@ TEST(ComboEdit, PickingSetsTheTextAndClosesTheList) {
     EXPECT_EQ(e.GetText(), "first");
 
     e.OnKeyDown(Qt::Key_Space, {});
+    EXPECT_EQ(e.GetList().GetCurSel(), -1); // "first" is none of the choices
     e.GetList().OnLButtonDown(1);
     EXPECT_FALSE(e.GetList().IsOpen());
     EXPECT_EQ(e.GetText(), "choice 1");
     EXPECT_EQ(e.GetCurSel(), 1);
 
     e.OnKeyDown(Qt::Key_Space, {});
+    EXPECT_EQ(e.GetList().GetCurSel(), 1); // opens at the value
     e.GetList().OnKeyDown(Qt::Key_Down);
     e.GetList().OnKeyDown(Qt::Key_Down);
     e.GetList().OnKeyDown(Qt::Key_Escape); // leaves the list open
     EXPECT_TRUE(e.GetList().IsOpen());
     e.GetList().OnKeyDown(Qt::Key_Return);
     EXPECT_FALSE(e.GetList().IsOpen());
-    EXPECT_EQ(e.GetText(), "choice 1"); // from no selection, two steps down
+    EXPECT_EQ(e.GetText(), "choice 2"); // from the value, two steps down held at the last
     EXPECT_EQ(combo.sink.ends, 0);
 
     // The focus going back to the editor only closes; anywhere else ends the editing.

@@ -283,9 +283,9 @@ void C_FormDocTemplate::BackupDocuments() {
         C_FormDoc* doc = f->Document();
         if (!doc->IsModified())
             continue;
-        // A refused value stays in its editor; the backup still keeps everything else.
+        // What is being typed goes into the backup; the user goes on typing in the same editor.
         if (f->View())
-            (void)f->View()->CommitEdit();
+            f->View()->CommitActiveValue();
         const QString path = BackupPathOf(doc);
         if (doc->GetPathName().isEmpty())
             QDir().mkpath(m_hooks.backupFolder);

@@ -1,10 +1,12 @@
 #include "app/shell/application/PWApp.h"
 
 #include "app/shell/application/FormDocTemplate.h"
+#include "app/shell/application/FormulaCommand.h"
 #include "app/shell/frame/ChildFrame.h"
 #include "app/shell/frame/MainFrame.h"
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/StatusText.h"
+#include "app/shell/frame/Toolboxes.h"
 
 #include "app/shell/dialogs/AboutDlg.h"
 #include "app/shell/dialogs/FileFormDlg.h"
@@ -18,6 +20,7 @@
 #include "app/dialogs/form/FormDialogs.h"
 #include "app/dialogs/form/FormInfoDlg.h"
 #include "app/dialogs/form/FormPageSizePage.h"
+#include "app/dialogs/formula/FormulaWizDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
@@ -46,6 +49,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -110,16 +114,8 @@ public:
             frame->SetStatusBarMode(kind);
     }
     void SetStatusPane(int pane, const QString& text) override {
-        // The frame's status bar has the views' panes; the project's facts share its message pane.
-        C_MainFrame* frame = m_app->MainFrame();
-        if (!frame)
-            return;
-        m_panes[qBound(0, pane, 2)] = text;
-        QStringList shown;
-        for (const QString& t : m_panes)
-            if (!t.isEmpty())
-                shown << t;
-        frame->statusBar()->showMessage(shown.join(QStringLiteral("    ")));
+        if (C_MainFrame* frame = m_app->MainFrame())
+            frame->SetPaneText(pane, text);
     }
     void ShowProjectPane(bool show) override { m_app->ShowProjectPane(show); }
     void ProjectPathUsed(const QString& path) override {
@@ -138,7 +134,6 @@ public:
 
 private:
     C_PWApp* m_app;
-    QString m_panes[3];
 };
 
 } // namespace
@@ -196,7 +191,7 @@ C_ShellHooks C_ShellHooks::Defaults() {
         return dlg.DoModal() == QDialog::Accepted ? dlg.GetPathName() : QString();
     };
     h.installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
-    h.screenFonts = [] { return QFontDatabase::families(); };
+    h.screenFonts = &C_PWApp::EnumScreenFonts;
     h.runOptions = [](QWidget* parent, C_SettingsInfo& settings, int page) {
         C_OptionsHooks options;
         options.chooseProject = [](QWidget* owner, const QString& title) {
@@ -210,6 +205,10 @@ C_ShellHooks C_ShellHooks::Defaults() {
             (void)prompt;
             return QFileDialog::getExistingDirectory(parent, caption, initial);
         };
+        options.setFlatStyle = [](bool flat) {
+            if (C_PWApp* app = C_PWApp::GetApp(); app && app->MainFrame())
+                app->MainFrame()->SetFlatStyle(flat);
+        };
         return RunOptionsSheet(parent, settings, page, options);
     };
     h.runObjectSettings = &RunObjectSettings;
@@ -217,6 +216,15 @@ C_ShellHooks C_ShellHooks::Defaults() {
         return FormDialogs::AskPaperSize(widthMm, heightMm, parent);
     };
     h.runViewDialog = [](int commandId, C_FormBaseView& view, QWidget* parent) {
+        if (C_Toolboxes::IsToolboxCommand(commandId)) {
+            C_PWApp* app = C_PWApp::GetApp();
+            return app && app->MainFrame() && app->MainFrame()->Toolboxes().Show(commandId);
+        }
+        if (commandId == pw::cmd::Formula) {
+            if (auto* def = dynamic_cast<C_FormDefView*>(&view))
+                RunFormulaCommand(*def);
+            return true;
+        }
         if (!view.GetDocument())
             return false;
         switch (commandId) {
@@ -274,6 +282,7 @@ C_PWApp::~C_PWApp() {
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
     C_BmpDialog::SetSettings(nullptr);
+    C_FormulaWizDlg::SetSettings(nullptr);
     C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
     m_template.reset();
@@ -343,9 +352,9 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     }
     LoadSettings();
     LoadObjectDefaults();
-    m_fonts = m_hooks.screenFonts ? m_hooks.screenFonts() : QStringList();
+    m_fonts = m_hooks.screenFonts ? m_hooks.screenFonts() : C_FontList();
     // The object-settings sheet's text pages offer the same list.
-    ObjectSettings::SetScreenFonts(m_fonts);
+    ObjectSettings::SetScreenFonts(pw::fonts::FaceNames(m_fonts));
     C_FormDefView::SetObjectSettingsRunner(m_hooks.runObjectSettings);
 
     auto* frame = new C_MainFrame(&m_router);
@@ -354,8 +363,9 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
         return false;
     }
     m_frame = frame;
-    m_frame->SetFontList(m_fonts);
+    m_frame->SetFontList(pw::fonts::FaceNames(m_fonts));
     m_frame->SetSettings(m_settings.get());
+    m_frame->SetFlatStyle(m_settings->FlatStyle);
     if (QAction* recent = m_frame->Action(pw::cmd::RecentFileFirst))
         m_recentEmptyText = recent->text();
     C_FormDocTemplate::Hooks th;
@@ -384,6 +394,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     // The views' print command prints through the print dialog.
     InstallPrintCommand();
     C_BmpDialog::SetSettings(m_registry.get());
+    C_FormulaWizDlg::SetSettings(m_settings.get());
     InstallPictureChooser([this]() -> QWidget* { return m_frame; });
     CreateProjectPane();
     m_frame->canClose = [this] {
@@ -404,10 +415,12 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
 
     // A form or a project by its last three characters, in any case.
     const QString ending = m_cmdInfo.fileName.right(3).toLower();
+    bool projectOpened = false;
     if (ending == QLatin1String("pww"))
         OpenFormFile(m_cmdInfo.fileName);
     else if (ending == QLatin1String("pwp") && m_projectTree)
-        m_projectTree->LoadProject(m_cmdInfo.fileName);
+        projectOpened = m_projectTree->LoadProject(m_cmdInfo.fileName);
+    OpenStartUpProject(projectOpened);
 
     if (m_cmdInfo.showSplash && m_hooks.showTipAtStartup)
         m_hooks.showTipAtStartup(m_frame);
@@ -475,16 +488,65 @@ C_ProjectViewCtrl* C_PWApp::ProjectTree() const {
 
 void C_PWApp::CreateProjectPane() {
     m_projectHost = std::make_unique<C_AppProjectHost>(this);
-    // The pane is named as the menu item that shows it.
-    QString title;
-    if (QAction* show = m_frame->Action(pw::cmd::ViewProjectPane))
-        title = show->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    const QString title = QStringLiteral("Projekt");
     m_projectPane = new QDockWidget(title, m_frame);
     m_projectPane->setObjectName(QStringLiteral("projectPane"));
-    m_projectTree = new C_ProjectViewCtrl(m_projectHost.get(), m_projectPane);
-    m_projectPane->setWidget(m_projectTree);
+    // The pane holds its one tab, the project tree, with the folder picture of the pane's tabs.
+    auto* tabs = new QTabWidget(m_projectPane);
+    tabs->setObjectName(QStringLiteral("projectTabs"));
+    tabs->setTabPosition(QTabWidget::South);
+    tabs->setDocumentMode(true);
+    m_projectTree = new C_ProjectViewCtrl(m_projectHost.get(), tabs);
+    const QImage pictures = pw::Resources::bitmap(pw::bmp::ProjectPaneTabs);
+    const QImage folder =
+        pictures.isNull() ? QImage() : pictures.copy(0, 0, pictures.width() / 3, pictures.height());
+    tabs->addTab(m_projectTree, folder.isNull() ? QIcon() : QIcon(QPixmap::fromImage(folder)), title);
+    m_projectPane->setWidget(tabs);
     m_frame->addDockWidget(Qt::LeftDockWidgetArea, m_projectPane);
     m_projectPane->hide();
+    TrackProjectTreeActivation();
+}
+
+void C_PWApp::OpenStartUpProject(bool projectOpened) {
+    if (projectOpened || !m_projectTree || !m_settings->OpenPrjOnStartUp || m_settings->PrjFileName.isEmpty())
+        return;
+    // Nobody chose the file at this moment: one that is gone opens nothing, without a message.
+    m_projectTree->LoadProject(m_settings->PrjFileName, false);
+}
+
+void C_PWApp::TrackProjectTreeActivation() {
+    connect(qApp, &QApplication::focusChanged, m_projectTree,
+            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+}
+
+void C_PWApp::OnFocusChanged(QWidget* now) {
+    if (!now || !m_projectTree || !m_frame)
+        return;
+    const bool inTree = now == m_projectTree || m_projectTree->isAncestorOf(now);
+    if (inTree && !m_treeIsActiveView) {
+        m_treeIsActiveView = true;
+        m_projectTree->OnActivateView(true, m_frame->HasActiveFormWindow());
+        return;
+    }
+    // Toolbars, menus and dialogs take the focus without becoming the active view.
+    C_ChildFrame* child = m_frame->ActiveChild();
+    if (inTree || !m_treeIsActiveView || !child || !child->isAncestorOf(now))
+        return;
+    m_treeIsActiveView = false;
+    m_projectTree->OnActivateView(false, true);
+    if (C_ShellView* view = child->View())
+        view->OnActivate(true);
+}
+
+C_FontList C_PWApp::EnumScreenFonts() {
+    C_FontList fonts;
+    for (const QString& family : QFontDatabase::families()) {
+        QList<int> systems;
+        for (QFontDatabase::WritingSystem ws : QFontDatabase::writingSystems(family))
+            systems << int(ws);
+        pw::fonts::AddFont(fonts, family, pw::fonts::CharsetOfWritingSystems(systems));
+    }
+    return fonts;
 }
 
 void C_PWApp::ShowProjectPane(bool show) {

@@ -3,6 +3,7 @@
 #include "app/shell/frame/CommandTarget.h"
 #include "app/shell/frame/ShellView.h"
 
+#include "app/model/appsettings/FontList.h"
 #include "app/model/appsettings/ObjectDefaults.h"
 #include "app/model/appsettings/SettingsInfo.h"
 #include "app/model/undo/URAction.h"
@@ -60,7 +61,8 @@ struct C_ShellHooks {
     std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& path)>
         chooseSave;
     std::function<QStringList()> installedPrinters;
-    std::function<QStringList()> screenFonts;
+    // The screen-font families with their character sets, in the font system's order.
+    std::function<C_FontList()> screenFonts;
     // The object-settings sheet of the definition view's selection (its undo action, or null).
     std::function<std::unique_ptr<C_URAction>(C_Page* page, const std::vector<C_Item*>& selection,
                                               unsigned* lastPage, QWidget* parent)>
@@ -122,7 +124,13 @@ public:
     C_SettingsInfo* Settings() const { return m_settings.get(); }
     C_AppFolders& Folders() { return m_folders; }
     C_ObjectDefaults* ObjectDefaults() const { return m_objectDefaults.get(); }
-    const QStringList& FontList() const { return m_fonts; }
+    const C_FontList& FontList() const { return m_fonts; }
+    // The character set of the screen font of that face (case counts); 0 when it is not installed.
+    unsigned char GetFontCharset(const QString& face) const {
+        return pw::fonts::GetFontCharset(m_fonts, face);
+    }
+    // Every family of the font database with its character set, each once.
+    static C_FontList EnumScreenFonts();
     const QStringList& RecentFiles() const { return m_recent; }
     pw::Registry* Registry() const { return m_registry.get(); }
     const QTimer& AutoSaveTimer() const { return m_autoSave; }
@@ -154,6 +162,12 @@ private:
     void OpenFormOrProjectFile(const QString& path);
     void OnFileNew();
     std::vector<C_CommandTarget*> Route() const;
+    // The project of the settings, when no project came on the command line.
+    void OpenStartUpProject(bool projectOpened);
+    // The project tree becomes the active view when it takes the focus, and gives way when a
+    // form window's view takes it.
+    void TrackProjectTreeActivation();
+    void OnFocusChanged(QWidget* now);
 
     static inline C_PWApp* s_app = nullptr;
 
@@ -164,7 +178,7 @@ private:
     std::unique_ptr<C_SettingsInfo> m_settings;
     C_AppFolders m_folders;
     std::unique_ptr<C_ObjectDefaults> m_objectDefaults;
-    QStringList m_fonts;
+    C_FontList m_fonts;
     QStringList m_recent;
     QString m_recentEmptyText; // the menu item's own text, shown while the list is empty
     C_CommandLineInfo m_cmdInfo;
@@ -176,4 +190,5 @@ private:
     QPointer<C_ProjectViewCtrl> m_projectTree;
     QTimer m_autoSave;
     bool m_exited = false;
+    bool m_treeIsActiveView = false;
 };

@@ -4,8 +4,10 @@
 #include "app/shell/frame/PageViewAdapter.h"
 #include "app/shell/frame/ShellView.h"
 #include "app/shell/frame/StatusText.h"
+#include "app/shell/frame/Toolboxes.h"
 
 #include "app/model/document/FormDoc.h"
+#include "app/views/def/FormDefView.h"
 #include "app/views/fill/FillToolbarCombos.h"
 #include "app/views/fill/FormFillView.h"
 
@@ -16,6 +18,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,8 +27,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -77,6 +83,7 @@ C_MainFrame::~C_MainFrame() {
     // The fill toolbar's lists call back into m_fillCombos: their toolbar goes before it does.
     qDeleteAll(m_toolbars);
     m_toolbars.clear();
+    m_toolboxes.reset();
 }
 
 QAction* C_MainFrame::MakeAction(int id, const QString& text) {
@@ -138,7 +145,6 @@ bool C_MainFrame::LoadFrame() {
     BuildToolbars();
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     SetStatusBarMode(0);
-    statusBar()->showMessage(pw::Resources::string(pw::str::Ready));
 
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             [this] { OnIdle(); });
@@ -198,8 +204,8 @@ void C_MainFrame::SetFontList(const QStringList& families) {
     QComboBox* font = m_fillCombos->FontCombo();
     font->clear();
     font->addItems(sorted);
-    // No face until a field tells its own.
-    font->setCurrentIndex(-1);
+    // The first face in alphabetical order until a field tells its own.
+    font->setCurrentIndex(font->count() > 0 ? 0 : -1);
 }
 
 QComboBox* C_MainFrame::FillFontCombo() const {
@@ -214,6 +220,24 @@ C_FormFillView* C_MainFrame::ActiveFillView() const {
     C_ChildFrame* child = ActiveChild();
     auto* adapter = child ? dynamic_cast<C_PageViewAdapter*>(child->View()) : nullptr;
     return adapter ? dynamic_cast<C_FormFillView*>(adapter->View()) : nullptr;
+}
+
+void C_MainFrame::SetFlatStyle(bool flat) {
+    m_flat = flat;
+    for (C_CommandToolBar* bar : m_toolbars) {
+        bool changed = false;
+        for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            // The bar's own extension button keeps Qt's look.
+            if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                continue;
+            if (button->autoRaise() != flat) {
+                button->setAutoRaise(flat);
+                changed = true;
+            }
+        }
+        if (changed)
+            bar->update();
+    }
 }
 
 C_CommandToolBar* C_MainFrame::Toolbar(int id) const {
@@ -264,6 +288,8 @@ void C_MainFrame::UpdateToolbars() {
     }
     if (m_zoom)
         m_zoom->setEnabled(m_router->Update(pw::cmd::ZoomBox).enabled);
+    if (m_toolboxes)
+        m_toolboxes->RefreshIfViewChanged();
     if (m_fillCombos)
         m_fillCombos->Enable(m_router->Update(pw::cmd::FillFont).enabled);
 }
@@ -294,12 +320,78 @@ void C_MainFrame::UpdateTitle() {
         child->UpdateTitle();
 }
 
+void C_MainFrame::RemoveKindPanes() {
+    for (const QPointer<QLabel>& pane : m_kindPanes)
+        delete pane.data();
+    m_kindPanes.clear();
+}
+
 void C_MainFrame::SetStatusBarMode(int kind) {
-    m_statusText.reset();
-    m_statusKind = unsigned(kind) & 0xFFFF;
+    struct Pane {
+        int id;
+        bool stretch;
+    };
+    static const Pane projectPanes[] = {{1060, true}, {1061, false}, {1062, false}};
+    static const Pane fivePanes[] = {
+        {1030, false}, {1031, false}, {1034, true}, {1032, false}, {1033, false}};
+    const unsigned k = unsigned(kind) & 0xFFFF;
+    RemoveKindPanes();
+    QStatusBar* bar = statusBar();
+    std::span<const Pane> panes;
+    if (k == 130)
+        panes = projectPanes;
+    else if (k == 129 || k == 131)
+        panes = fivePanes;
+    // The status text's panes give way to the kind's; kind 129 keeps the object itself, which
+    // then writes nowhere until the next kind is set.
+    if (k == 129 && m_statusText)
+        m_statusText->RemovePanes();
+    else
+        m_statusText.reset();
+    bool first = true;
+    for (const Pane& p : panes) {
+        // Each pane starts with its pattern text and takes its width from it.
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("pane%1").arg(p.id));
+        if (k == 130)
+            label->setFrameStyle(QFrame::Panel | QFrame::Raised); // the project's panes pop out
+        const QString pattern = pw::Resources::string(p.id);
+        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(pattern) +
+                               2 * label->frameWidth());
+        label->setText(pattern);
+        // The first pane is the one the menu prompts take over, as the message pane does.
+        if (first)
+            bar->addWidget(label, p.stretch ? 1 : 0);
+        else
+            bar->addPermanentWidget(label, p.stretch ? 1 : 0);
+        label->show();
+        m_kindPanes.emplace_back(label);
+        first = false;
+    }
+    // The idle text belongs to the single message pane; over the kind's first pane it would hide
+    // the pane's own text (a menu's prompt still shows there while the menu is open).
+    if (panes.empty())
+        bar->showMessage(pw::Resources::string(pw::str::Ready));
+    else
+        bar->clearMessage();
+    m_statusKind = k;
+}
+
+bool C_MainFrame::SetPaneText(int index, const QString& text) {
+    if (index < 0 || index >= int(m_kindPanes.size()) || !m_kindPanes[size_t(index)])
+        return false;
+    m_kindPanes[size_t(index)]->setText(text);
+    return true;
+}
+
+QString C_MainFrame::PaneText(int index) const {
+    if (index < 0 || index >= int(m_kindPanes.size()) || !m_kindPanes[size_t(index)])
+        return {};
+    return m_kindPanes[size_t(index)]->text();
 }
 
 void C_MainFrame::ShowPageInfo(const QString& mode, int page, int count) {
+    m_pageInfo = {mode, page, count};
     GetStatusText()->ShowPageInfo(mode, page, count);
 }
 
@@ -319,6 +411,22 @@ bool C_MainFrame::RunViewDialog(int commandId, C_FormBaseView& view) {
     return viewDialog && viewDialog(commandId, view);
 }
 
+C_Toolboxes& C_MainFrame::Toolboxes() {
+    if (!m_toolboxes)
+        m_toolboxes = std::make_unique<C_Toolboxes>(this);
+    return *m_toolboxes;
+}
+
+bool C_MainFrame::IsViewDialogShown(int commandId) const {
+    return m_toolboxes && m_toolboxes->IsShown(commandId);
+}
+
+void C_MainFrame::SelectionChanged(C_FormBaseView& view) {
+    // Only the active form window's view is what the toolboxes show.
+    if (m_toolboxes && m_toolboxes->ActiveDefView() == &view)
+        m_toolboxes->Refresh();
+}
+
 void C_MainFrame::OnChildActivated() {
     C_ChildFrame* now = ActiveChild();
     if (static_cast<QObject*>(now) != m_activeChild.data()) {
@@ -331,14 +439,26 @@ void C_MainFrame::OnChildActivated() {
         // The last form window went: a single message pane again.
         if (!now && !before)
             SetStatusBarMode(0);
+        // Another window, or none: the toolboxes show its selection (or nothing to change).
+        if (m_toolboxes)
+            m_toolboxes->Refresh();
     }
     UpdateTitle();
     UpdateToolbars();
 }
 
 C_StatusText* C_MainFrame::GetStatusText() {
-    if (!m_statusText)
+    if (!m_statusText) {
+        // The views' panes take the place of whatever the kind gave the bar.
+        RemoveKindPanes();
         m_statusText = std::make_unique<C_StatusText>(statusBar());
+        // The message pane is back, with the idle text, and the page pane with the active view's
+        // page, which the view does not tell again until its page changes.
+        if (statusBar()->currentMessage().isEmpty())
+            statusBar()->showMessage(pw::Resources::string(pw::str::Ready));
+        if (m_pageInfo && ActiveChild())
+            m_statusText->ShowPageInfo(m_pageInfo->mode, m_pageInfo->page, m_pageInfo->count);
+    }
     return m_statusText.get();
 }
 
@@ -411,15 +531,31 @@ bool C_MainFrame::OnCommand(int id) {
     case pw::cmd::HelpContents:
         pw::openHelpPage(QStringLiteral("index.html"));
         return true;
+    case kFocusToFrameCommand:
+        FocusToFrame();
+        return true;
     default:
         return false;
     }
+}
+
+void C_MainFrame::FocusToFrame() {
+    // The keyboard leaves a window outside the form (a toolbar's box, the project pane) for the
+    // frame, whose keys then reach the form's view through the command route.
+    C_ChildFrame* child = ActiveChild();
+    if (!child || !child->View())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == child || child->isAncestorOf(focus)))
+        return;
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool C_MainFrame::OnUpdateCommand(C_CmdUI& ui) {
     switch (ui.id) {
     case pw::toolbar::Main:
     case pw::cmd::HelpContents:
+    case kFocusToFrameCommand:
         ui.Enable(true);
         return true;
     case pw::cmd::WindowTile:

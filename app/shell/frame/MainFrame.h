@@ -13,11 +13,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class C_ChildFrame;
 class C_FillToolbarCombos;
 class C_FormFillView;
 class C_StatusText;
+class QLabel;
+class C_Toolboxes;
 class QMdiArea;
 class QMenu;
 
@@ -49,6 +53,10 @@ private:
 // through the command router; menus are updated when they open, toolbars when the program is idle.
 class C_MainFrame : public QMainWindow, public C_CommandTarget, public C_ViewShell {
 public:
+    // Sent by no control: the focus leaves whatever outside the active form window holds it
+    // for the frame.
+    static constexpr int kFocusToFrameCommand = 61440;
+
     explicit C_MainFrame(C_CommandRouter* router, QWidget* parent = nullptr);
     ~C_MainFrame() override;
 
@@ -63,6 +71,9 @@ public:
     QAction* Action(int id) const { return m_actions.value(id); }
     QList<int> CommandIds() const { return m_actions.keys(); }
     C_CommandToolBar* Toolbar(int id) const;
+    // The toolbars' look: flat buttons that rise under the mouse, or buttons always raised.
+    void SetFlatStyle(bool flat);
+    bool FlatStyle() const { return m_flat; }
     C_ZoomSizeComboBox* ZoomCombo() const { return m_zoom; }
     QComboBox* FillFontCombo() const;
     QComboBox* FillSizeCombo() const;
@@ -79,10 +90,15 @@ public:
     void UpdateAction(QAction* action);
     void UpdateTitle();
 
-    // Status-bar kinds: 0 a single message pane; the views' first status update gives the panes
-    // of position, size and page.
+    // Status-bar kinds: 130 the project's three panes (name, size and date, form count); 129
+    // and 131 five panes; any other a single message pane. The views' first status update gives
+    // the panes of position, size and page instead, whatever kind was set.
     void SetStatusBarMode(int kind) override;
     unsigned StatusBarMode() const { return m_statusKind; }
+    // The text of a pane of the current kind by its index; false when the kind has no such pane.
+    bool SetPaneText(int index, const QString& text);
+    QString PaneText(int index) const;
+    int PaneCount() const { return int(m_kindPanes.size()); }
     C_StatusText* GetStatusText();
 
     // The zoom box: the entry that shows a zoom, without running it; enabled while a view is.
@@ -103,6 +119,10 @@ public:
     bool HasActiveFormWindow() const override { return ActiveChild() != nullptr; }
     C_SettingsInfo* GetSettings() override { return m_settings; }
     bool RunViewDialog(int commandId, C_FormBaseView& view) override;
+    bool IsViewDialogShown(int commandId) const override;
+    void SelectionChanged(C_FormBaseView& view) override;
+    // The four toolboxes of the definition mode.
+    C_Toolboxes& Toolboxes();
     void SetSettings(C_SettingsInfo* settings) { m_settings = settings; }
     // The dialogs of other layers a view's command opens (form properties).
     std::function<bool(int commandId, C_FormBaseView& view)> viewDialog;
@@ -121,6 +141,8 @@ private:
     void BuildToolbars();
     void OnIdle();
     void OnChildActivated();
+    void RemoveKindPanes();
+    void FocusToFrame();
 
     C_CommandRouter* m_router;
     QMdiArea* m_mdi;
@@ -130,7 +152,18 @@ private:
     // Its lists belong to toolbar 113; the toolbars are deleted before it (see the destructor).
     std::unique_ptr<C_FillToolbarCombos> m_fillCombos;
     unsigned m_statusKind = 0;
+    bool m_flat = true;
     std::unique_ptr<C_StatusText> m_statusText;
+    // The panes the current kind gave the status bar, in pane order.
+    std::vector<QPointer<QLabel>> m_kindPanes;
+    // What the active view last told of its mode and page.
+    struct PageInfo {
+        QString mode;
+        int page;
+        int count;
+    };
+    std::optional<PageInfo> m_pageInfo;
+    std::unique_ptr<C_Toolboxes> m_toolboxes;
     QElapsedTimer m_sinceIdleUpdate;
     bool m_idlePending = false;
     QString m_baseTitle;

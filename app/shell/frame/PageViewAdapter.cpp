@@ -56,6 +56,10 @@ bool C_PageViewAdapter::CommitEdit() {
     return m_view->CommitEdit();
 }
 
+void C_PageViewAdapter::CommitActiveValue() {
+    m_view->CommitActiveValue();
+}
+
 void C_PageViewAdapter::OnActivate(bool active) {
     m_view->OnActivateView(active);
 }

@@ -25,6 +25,7 @@ public:
     QPoint DocToClientPoint(QPoint doc, int zoom) const override;
     void DoZoomDialog() override;
     bool CommitEdit() override;
+    void CommitActiveValue() override;
     void OnActivate(bool active) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(C_CmdUI& ui) override;

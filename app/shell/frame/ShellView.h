@@ -32,6 +32,8 @@ public:
     // Ends an edit in progress, so that what is being typed is in the form before it is saved.
     // False when the edit refused to end (the value stays in its editor, not in the form).
     virtual bool CommitEdit() { return true; }
+    // Takes what is being typed into the form without ending the edit (the typing goes on).
+    virtual void CommitActiveValue() {}
     // The form window became active or inactive.
     virtual void OnActivate(bool active) { (void)active; }
     // A view of the other mode over the same form; nullptr when the view cannot make one (the

@@ -36,10 +36,27 @@ C_StatusText::C_StatusText(QStatusBar* bar) : m_bar(bar) {
 }
 
 C_StatusText::~C_StatusText() {
-    delete m_position;
-    delete m_size;
-    delete m_page;
+    RemovePanes();
 }
+
+void C_StatusText::RemovePanes() {
+    delete m_position.data();
+    delete m_size.data();
+    delete m_page.data();
+}
+
+namespace {
+
+void setPane(QLabel* pane, const QString& text) {
+    if (pane)
+        pane->setText(text);
+}
+
+QString paneText(const QLabel* pane) {
+    return pane ? pane->text() : QString();
+}
+
+} // namespace
 
 QString C_StatusText::FormatPosition(QPoint pos) {
     return millimetres(pos.x()) + QStringLiteral(", ") + millimetres(pos.y());
@@ -50,17 +67,13 @@ QString C_StatusText::FormatSize(QSize size) {
 }
 
 void C_StatusText::ShowPosition(QPoint pos) {
-    if (!m_bar)
-        return;
-    m_position->setText(FormatPosition(pos));
-    m_size->clear();
+    setPane(m_position, FormatPosition(pos));
+    setPane(m_size, QString());
 }
 
 void C_StatusText::ShowPositionAndSize(QPoint pos, QSize size) {
-    if (!m_bar)
-        return;
     ShowPosition(pos);
-    m_size->setText(FormatSize(size));
+    setPane(m_size, FormatSize(size));
 }
 
 void C_StatusText::ShowItemRect(const C_Item* item) {
@@ -70,29 +83,24 @@ void C_StatusText::ShowItemRect(const C_Item* item) {
 }
 
 void C_StatusText::ClearPosition() {
-    if (!m_bar)
-        return;
-    m_position->clear();
-    m_size->clear();
-    m_page->setText(m_pageText);
+    setPane(m_position, QString());
+    setPane(m_size, QString());
+    setPane(m_page, m_pageText);
 }
 
 void C_StatusText::ShowPageInfo(const QString& modeName, int page, int pageCount) {
     m_pageText = QStringLiteral("%1, strana %2/%3").arg(modeName).arg(page).arg(pageCount);
-    if (m_bar)
-        m_page->setText(m_pageText);
+    setPane(m_page, m_pageText);
 }
 
 QString C_StatusText::PaneText(int paneId) const {
-    if (!m_bar)
-        return {};
     switch (paneId) {
     case pw::str::PanePosition:
-        return m_position->text();
+        return paneText(m_position);
     case pw::str::PaneSize:
-        return m_size->text();
+        return paneText(m_size);
     case pw::str::PaneModeAndPage:
-        return m_page->text();
+        return paneText(m_page);
     default:
         return {};
     }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QLabel>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
 class C_Item;
-class QLabel;
 class QStatusBar;
 
 // Writes the cursor position, the object size and the mode with the page into the status bar's
@@ -27,16 +28,17 @@ public:
     void ShowPageInfo(const QString& modeName, int page, int pageCount);
 
     QString PaneText(int paneId) const;
+    // Takes the panes off the bar; from then on nothing is written.
+    void RemovePanes();
 
     static QString FormatPosition(QPoint pos);
     static QString FormatSize(QSize size);
 
 private:
-    QLabel* Pane(int id) const;
-
     QStatusBar* m_bar;
-    QLabel* m_position = nullptr;
-    QLabel* m_size = nullptr;
-    QLabel* m_page = nullptr;
+    // The bar deletes its panes with itself; a pointer that went writes nothing.
+    QPointer<QLabel> m_position;
+    QPointer<QLabel> m_size;
+    QPointer<QLabel> m_page;
     QString m_pageText;
 };

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -156,6 +157,9 @@ public:
             untitled = QStringLiteral("nepojmenované");
         m_editor.Start(untitled);
         auto* printers = C<QComboBox>(1148);
+        // The box lists the page's calibrations only: a name typed and entered is Add's or OK's to
+        // take, never the box's own to insert (it would stand outside the page's list).
+        C<QComboBox>(1000)->setInsertPolicy(QComboBox::NoInsert);
         for (const C_Printer& p : m_editor.Printers())
             printers->addItem(p.PrinterName);
         if (auto* preview = m_page->findChild<QLabel*>(QStringLiteral("preview")))
@@ -372,6 +376,9 @@ C_SettingsSheet::C_SettingsSheet(QWidget* parent, int firstPage, C_SettingsInfo&
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
+    // Every page's tab shows at once, as a sheet's tabs do; the sheet widens to hold them.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     // Tab images: the pieces of bitmap 365, 16 pixels each, green transparent.
     const QImage strip = pw::Resources::bitmap(pw::bmp::OptionsTabs);
     for (size_t i = 0; i < m_pages.size(); ++i) {

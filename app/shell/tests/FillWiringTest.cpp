@@ -5,11 +5,13 @@
 #include "app/shell/projects/ProjectViewCtrl.h"
 
 #include "app/dialogs/form/FormDialogs.h"
+#include "app/model/editors/WysiwygEdit.h"
 #include "app/model/objects/FontParams.h"
 #include "app/views/def/FormDefView.h"
 #include "app/views/editors/EditorHostWindow.h"
 #include "app/views/fill/FillToolbarCombos.h"
 #include "app/views/fill/FormFillView.h"
+#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -75,7 +77,7 @@ TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSa
         face = c->GetTextParams()->GetFace();
         size = c->GetTextParams()->GetSize();
     }
-    hooks.screenFonts = [face] { return QStringList{QStringLiteral("Zz Other"), face}; };
+    hooks.screenFonts = [face] { return C_FontList{{QStringLiteral("Zz Other"), 238}, {face, 238}}; };
     const QString text = QStringLiteral("žluťoučký kůň");
 
     bool ran = false;
@@ -101,6 +103,11 @@ TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSa
         EXPECT_EQ(fontBox->parentWidget(), frame()->Toolbar(pw::toolbar::Fill));
         EXPECT_EQ(fontBox->width(), 200);
         EXPECT_EQ(sizeBox->width(), 60);
+        // Before any field is active: the first face and the first size, both disabled.
+        EXPECT_EQ(fontBox->currentIndex(), 0);
+        EXPECT_EQ(fontBox->currentText(), face); // sorted before "Zz Other"
+        EXPECT_EQ(sizeBox->currentText(), QStringLiteral("1"));
+        EXPECT_FALSE(fontBox->isEnabled());
 
         // A person types into the window that has the keyboard.
         frame()->activateWindow();
@@ -165,6 +172,60 @@ TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSa
     out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(expected.WriteTo(&out));
     EXPECT_EQ(read(file), bytes);
+}
+
+TEST_F(FillWiringTest, TheAutoBackupTakesWhatIsTypedAndTheTypingGoesOnInTheSameEditor) {
+    {
+        pw::Registry r(env.settingsFolder);
+        r.writeString(u"Settings", u"AutoSave", QStringLiteral("1"));
+    }
+    const QString file = writeFile(QStringLiteral("chain.pww"), chainBytes());
+    ASSERT_TRUE(start({file}));
+    ASSERT_TRUE(app->AutoSaveTimer().isActive());
+    C_FormFillView* view = fillView();
+    ASSERT_NE(view, nullptr);
+    frame()->activateWindow();
+    QApplication::setActiveWindow(frame());
+    QTest::keyClick(view, Qt::Key_Tab);
+    C_EditorHostWidget* editor = view->GetActiveEditorWidget();
+    ASSERT_NE(editor, nullptr);
+    auto* edit = dynamic_cast<C_WysiwygEdit*>(editor->GetEditor());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(editor, "417");
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+
+    // The timer's own signal, as the event loop would deliver it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(const_cast<QTimer*>(&app->AutoSaveTimer()), "timeout"));
+    const QString backup = file + QStringLiteral(".zaloha");
+    ASSERT_TRUE(QFile::exists(backup));
+    {
+        C_FormDoc saved;
+        QFile in(backup);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(saved.ReadFrom(&in));
+        const auto& items = saved.GetFirstPage()->GetItemList();
+        EXPECT_EQ(static_cast<C_ITextColumn*>(items[0]->GetColumn())->GetText(), QStringLiteral("417"));
+        EXPECT_EQ(static_cast<C_ITextColumn*>(items[1]->GetColumn())->GetText(), QStringLiteral("418"));
+    }
+    // The dependent field shows its new value at once.
+    const auto& items = active()->Document()->GetFirstPage()->GetItemList();
+    EXPECT_EQ(static_cast<C_ITextColumn*>(items[1]->GetColumn())->GetText(), QStringLiteral("418"));
+
+    // Still the same field, window, text, caret and selection.
+    EXPECT_EQ(view->GetActiveIndex(), 0);
+    EXPECT_EQ(view->GetActiveEditorWidget(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(QString(edit->GetText()), QStringLiteral("417"));
+    EXPECT_EQ(edit->GetSelectionAnchor(), 3);
+    EXPECT_EQ(edit->GetSelectionEnd(), 2);
+    EXPECT_EQ(edit->GetCaret(), 2);
+    // The next character replaces the selection; the form is still modified.
+    QTest::keyClicks(editor, "5");
+    EXPECT_EQ(QString(edit->GetText()), QStringLiteral("415"));
+    EXPECT_TRUE(active()->Document()->IsModified());
+    ASSERT_TRUE(view->CommitEdit());
+    EXPECT_EQ(static_cast<C_ITextColumn*>(items[1]->GetColumn())->GetText(), QStringLiteral("416"));
+    active()->Document()->SetModifiedFlag(false);
 }
 
 TEST_F(FillWiringTest, DefinitionModeIsTheDefinitionViewAndItsObjectSettingsRunTheProgramsSheet) {

@@ -56,7 +56,7 @@ protected:
             return saveAnswer;
         };
         hooks.installedPrinters = [] { return QStringList{QStringLiteral("Tiskárna")}; };
-        hooks.screenFonts = [] { return QStringList{QStringLiteral("Liberation Sans")}; };
+        hooks.screenFonts = [] { return C_FontList{{QStringLiteral("Liberation Sans"), 238}}; };
     }
     void TearDown() override {
         app.reset();

@@ -283,6 +283,10 @@ C_FormDefView::C_FormDefView(C_FormDoc* doc, C_ViewShell* shell, QWidget* parent
 }
 
 C_FormDefView::~C_FormDefView() {
+    // The dialog ends the pick when its window goes; this view is still whole while it does.
+    delete m_pFormulaDialog.data();
+    m_bFormulaPick = false;
+    m_pickSink = nullptr;
     // The editor's services point at this view.
     if (m_pInPlaceItem)
         m_pInPlaceItem->EndInPlaceEdit();
@@ -325,7 +329,7 @@ C_Page* C_FormDefView::SetCurrentPage(C_Page* page) {
 void C_FormDefView::OnActivateView(bool activate) {
     C_FormBaseView::OnActivateView(activate);
     if (activate)
-        UpdateStatusBar();
+        UpdateToolboxes();
     else
         EditInPlace(nullptr, true);
 }
@@ -350,6 +354,7 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
         if (m_pInPlaceItem == object.removed->item)
             m_pInPlaceItem = nullptr;
         RefreshOverlay();
+        UpdateToolboxes();
     } else if (hint == HINT_REDRAW_ALL || hint == HINT_PAGE_LEAVING) {
         // Objects may have left the page (undo of an addition, a page leaving): the selection keeps
         // only what is still there.
@@ -362,6 +367,7 @@ void C_FormDefView::OnUpdate(int hint, const C_UpdateHint& object) {
         }
         m_bSelBoundStale = true;
         RefreshOverlay();
+        UpdateToolboxes();
     }
 }
 
@@ -494,6 +500,14 @@ DocRect C_FormDefView::GetSelectionRect() {
 void C_FormDefView::InvalidateSelection() {
     RecalcSelectionRect();
     RefreshOverlay();
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
+}
+
+void C_FormDefView::UpdateToolboxes() {
+    UpdateStatusBar();
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
 }
 
 void C_FormDefView::InvalidateSelectedItems() {
@@ -1869,12 +1883,16 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
         ui.SetCheck(m_nMode == ModeFieldOrder);
         return true;
     case Formula:
-        ui.Enable(m_selection.size() == 1 && (*m_selection.begin())->GetColumn());
+        ui.Enable(m_selection.size() == 1 && (*m_selection.begin())->GetColumn() &&
+                  !(m_pFormulaDialog && m_pFormulaDialog->isVisible()));
         return true;
     case ToolboxPosition:
     case ToolboxLines:
     case ToolboxColors:
     case ToolboxText:
+        ui.Enable(!pick);
+        ui.SetCheck(GetShell() && GetShell()->IsViewDialogShown(id));
+        return true;
     case ViewFillMode:
     case EditReplace:
         ui.Enable(!pick);
@@ -1915,6 +1933,12 @@ void C_FormDefView::BeginFormulaPick(FieldPickSink sink) {
     m_pickSink = std::move(sink);
     m_bFormulaPick = true;
     InvalidateAll();
+}
+
+void C_FormDefView::SetFormulaDialog(QWidget* dialog) {
+    if (m_pFormulaDialog != dialog)
+        delete m_pFormulaDialog.data();
+    m_pFormulaDialog = dialog;
 }
 
 void C_FormDefView::EndFormulaPick() {

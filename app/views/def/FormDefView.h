@@ -155,8 +155,12 @@ public:
     void SelectInRect(const DocRect& r);
     void RecalcSelectionRect();
     DocRect GetSelectionRect();
+    // Recomputes the selection's rectangle and repaints its marks; the shell hears that the
+    // selection may have changed.
     void InvalidateSelection();
     void InvalidateSelectedItems();
+    // The status bar and everything outside the view that shows the selection (the toolboxes).
+    void UpdateToolboxes();
     bool PointInSelection(QPoint doc) const;
     // The selected objects in the page's drawing order.
     std::vector<C_Item*> SelectedInDrawingOrder() const;
@@ -201,6 +205,11 @@ public:
     void BeginFormulaPick(FieldPickSink sink);
     void EndFormulaPick();
     bool IsFormulaPick() const { return m_bFormulaPick; }
+    // The modeless formula dialog of this view, made by the program for the formula command and
+    // kept here so that it goes with the view (deleted before the view is). The formula command
+    // stays disabled while it is visible.
+    void SetFormulaDialog(QWidget* dialog);
+    QWidget* GetFormulaDialog() const { return m_pFormulaDialog; }
 
     // The context menu while it is open (tests).
     QMenu* GetContextMenu() const { return m_pContextMenu; }
@@ -264,6 +273,7 @@ private:
     std::set<C_Item*> m_selection;
     bool m_bFormulaPick = false;
     FieldPickSink m_pickSink;
+    QPointer<QWidget> m_pFormulaDialog;
     bool m_bPressed = false; // a left press of this view is being held
     QBasicTimer m_scrollTimer;
     QPoint m_lastMouse{-1, -1};

@@ -445,6 +445,9 @@ void C_EditorWindowFactory::ListChanged(C_FillHelperControl* editor) {
     m_list->show();
     m_list->raise();
     m_list->setFocus(Qt::PopupFocusReason);
+    // The field's value is in sight, also far down a long list.
+    if (QListWidgetItem* current = m_list->currentItem())
+        m_list->scrollToItem(current);
 }
 
 void C_EditorWindowFactory::ScrollEditorWindows(int dx, int dy) {

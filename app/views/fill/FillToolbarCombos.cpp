@@ -81,6 +81,9 @@ void C_FillToolbarCombos::UpdateFromFontParams(const FONT_PARAMS* params) {
         return;
     const QSignalBlocker fontBlock(m_pFont);
     const QSignalBlocker sizeBlock(m_pSize);
+    // A face this machine lacks (a form made elsewhere) selects no entry, but the list still
+    // shows which face the field asks for.
+    m_pFont->setPlaceholderText(params->GetFace());
     m_pFont->setCurrentIndex(m_pFont->findText(params->GetFace(), Qt::MatchFixedString));
     const QString size = C_FontSizeComboBox::SizeText(params->GetSize());
     m_pSize->setCurrentIndex(size.isEmpty() ? -1 : m_pSize->findText(size, Qt::MatchExactly));

@@ -44,7 +44,8 @@ public:
 
     C_FontComboBox* FontCombo() const { return m_pFont; }
     C_FontSizeComboBox* SizeCombo() const { return m_pSize; }
-    // Selects the face (exact, any case) and the size; what the lists do not hold shows no selection.
+    // Selects the face (exact, any case) and the size; what the lists do not hold shows no
+    // selection, the face list then showing the face's name.
     void UpdateFromFontParams(const FONT_PARAMS* params);
     // The enabled state of both lists (the fill view's update of 57696 and 32946).
     void Enable(bool enable);

@@ -140,6 +140,11 @@ bool C_FormFillView::CommitEdit() {
     return ActivateField(-1, 0);
 }
 
+void C_FormFillView::CommitActiveValue() {
+    if (C_ItemColumn* field = GetActiveField())
+        field->CommitEditorValue();
+}
+
 void C_FormFillView::DrawItem(C_Item* item, pw::Dc* dc) {
     C_FormBaseView::DrawItem(item, dc);
     item->DrawValue(dc);

@@ -48,6 +48,7 @@ public:
     // form is saved, auto-saved, printed or closed: the edit in progress ends. False when the
     // field refused to end its editing.
     bool CommitEdit() override;
+    void CommitActiveValue() override;
 
     // --- the fill toolbar's lists: applied to the active text field
     void SetFieldFontFace(const QString& face);

@@ -82,6 +82,10 @@ public:
     // Takes a value being typed into its field before the form is saved, auto-saved or closed;
     // false when the edit refused to end.
     virtual bool CommitEdit() { return true; }
+    // Takes a value being typed into its field, and recomputes what depends on it, without
+    // ending the edit: the field stays active with its editor, caret and selection (auto-backup,
+    // which must not disturb the typing).
+    virtual void CommitActiveValue() {}
     virtual void DrawItem(C_Item* item, pw::Dc* dc);
     // What the current mode prints.
     virtual void GetPrintParts(bool* background, bool* form, bool* filledText) = 0;

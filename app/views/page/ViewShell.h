@@ -43,6 +43,15 @@ public:
     // Runs the dialog that a view's command opens but another layer owns (form properties, 33006)
     // for the view's form. False when the shell has none for the command.
     virtual bool RunViewDialog(int commandId, C_FormBaseView& view) = 0;
+    // True while the window a view's command shows stays open and visible (a toolbox): the
+    // command is checked.
+    virtual bool IsViewDialogShown(int commandId) const {
+        (void)commandId;
+        return false;
+    }
+    // A definition view's selection, or the selected objects, changed: whatever shows the
+    // selection outside the view (the toolboxes) reads it again.
+    virtual void SelectionChanged(C_FormBaseView& view) { (void)view; }
 
 protected:
     ~C_ViewShell() = default;

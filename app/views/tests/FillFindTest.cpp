@@ -245,6 +245,8 @@ TEST_F(FillToolbarTest, TheListsShowTheActiveFieldsFontAndApplyWhatIsPicked) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(combos.FontCombo()->currentIndex(), -1);
     EXPECT_EQ(size->currentIndex(), -1);
+    // The face the machine lacks is shown by its name, not as an empty box.
+    EXPECT_EQ(combos.FontCombo()->placeholderText(), "Nonexistent");
 
     // Picking 2.5 gives the field 25 tenths; picking a face keeps its size.
     size->setCurrentIndex(size->findText("2.5"));

@@ -393,6 +393,43 @@ TEST_P(ChoiceListTest, TheListDropsBelowOrAboveAndPicksByMouseAndEnter) {
     EXPECT_EQ(combo->GetText(), QStringLiteral("volba 3"));
 }
 
+TEST_F(FillEditorsTest, TheListOpensAtTheFieldsValue) {
+    struct Case {
+        int choices;
+        int value; // 1-based; 0: a text that is none of the choices
+        const char* afterDown;
+    } const cases[] = {{5, 3, "volba 4"}, {25, 20, "volba 21"}, {3, 0, "volba 1"}};
+    for (const Case& c : cases) {
+        C_Page* page = doc.AppendPage();
+        auto* combo = Add<C_ICombo>(page, {100, 100, 500, 80});
+        for (int i = 0; i < c.choices; ++i)
+            combo->AddChoice(QStringLiteral("volba %1").arg(i + 1));
+        combo->SetText(c.value ? QStringLiteral("volba %1").arg(c.value) : QStringLiteral("jiná"));
+        Show(QSize(500, 500));
+        view->SetCurrentPage(page);
+        Click(CentreOf(combo));
+        C_EditorHostWidget* editor = view->GetActiveEditorWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+        C_ChoiceListWidget* list = view->GetChoiceList();
+        ASSERT_NE(list, nullptr);
+        if (c.value) {
+            EXPECT_EQ(list->currentRow(), c.value - 1) << c.choices;
+            ASSERT_EQ(list->selectedItems().size(), 1);
+            EXPECT_EQ(list->selectedItems()[0]->text(), QStringLiteral("volba %1").arg(c.value));
+            // In sight, also in a list that scrolls.
+            const QRect shown = list->visualItemRect(list->item(c.value - 1));
+            EXPECT_TRUE(list->viewport()->rect().contains(shown)) << c.choices;
+        } else {
+            EXPECT_TRUE(list->selectedItems().isEmpty());
+        }
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Return);
+        view->CommitEdit();
+        EXPECT_EQ(combo->GetText(), QString::fromUtf8(c.afterDown)) << c.choices;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, ChoiceListTest,
                          ::testing::Values(ChoiceCase{100, 3, false}, ChoiceCase{1200, 4, true},
                                            ChoiceCase{100, 25, false}));

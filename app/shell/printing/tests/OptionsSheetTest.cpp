@@ -5,15 +5,18 @@
 #include "platform/Registry.h"
 #include "platform/ui/UiLoader.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -133,6 +136,126 @@ TEST_F(OptionsSheetTest, OkWritesWhatChangedOnThePagesOpened) {
     EXPECT_EQ(back.printers, settings.printers);
     EXPECT_EQ(back.PXoffset, -15);
     EXPECT_FALSE(back.FlatStyle);
+}
+
+TEST_F(OptionsSheetTest, TheCalibrationPageRunsItsOperationsThroughItsControls) {
+    settings.printers.push_back({"laser", true, {{"Štítky", -1, -2, -3, -4}}});
+    RunAndSave(C_SettingsSheet::Print, [&](C_SettingsSheet& sheet) {
+        auto* printers = Control<QComboBox>(sheet, 2, 1148);
+        auto* box = Control<QComboBox>(sheet, 2, 1000);
+        auto* px = Control<QLineEdit>(sheet, 2, 1074);
+        auto* ly = Control<QLineEdit>(sheet, 2, 1076);
+        QWidget* add = Control(sheet, 2, 1079);
+        QWidget* rename = Control(sheet, 2, 1390);
+        QWidget* remove = Control(sheet, 2, 1081);
+        // Czech names typed as a keyboard layout delivers them.
+        auto typeName = [box](const QString& text) {
+            box->lineEdit()->selectAll();
+            for (QChar c : text) {
+                QKeyEvent press(QEvent::KeyPress, 0, {}, QString(c));
+                QCoreApplication::sendEvent(box->lineEdit(), &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, {}, QString(c));
+                QCoreApplication::sendEvent(box->lineEdit(), &release);
+            }
+        };
+        auto names = [box] {
+            QStringList n;
+            for (int i = 0; i < box->count(); ++i)
+                n << box->itemText(i);
+            return n;
+        };
+        EXPECT_EQ(printers->count(), 2);
+        EXPECT_EQ(names(), (QStringList{"A4", "Obálky"}));
+
+        // What is typed stays with its calibration when another one is chosen by keyboard.
+        Type(px, "-7");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), "Obálky");
+        EXPECT_EQ(px->text(), "5");
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(px->text(), "-7");
+
+        // Add takes the typed name with zero offsets.
+        typeName("Formulář B");
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(names(), (QStringList{"A4", "Obálky", "Formulář B"}));
+        EXPECT_EQ(box->currentIndex(), 2);
+        EXPECT_EQ(px->text(), "0");
+        Type(ly, "12");
+
+        // Rename keeps the offsets of the entry; an empty name renames nothing.
+        typeName("Formulář C");
+        QTest::mouseClick(rename, Qt::LeftButton);
+        EXPECT_EQ(names(), (QStringList{"A4", "Obálky", "Formulář C"}));
+        box->lineEdit()->clear();
+        QTest::mouseClick(rename, Qt::LeftButton);
+        EXPECT_EQ(names(), (QStringList{"A4", "Obálky", "Formulář C"}));
+
+        // Delete selects the entry before; the last one cannot go.
+        QTest::mouseClick(remove, Qt::LeftButton);
+        EXPECT_EQ(names(), (QStringList{"A4", "Obálky"}));
+        EXPECT_EQ(box->currentText(), "Obálky");
+        QTest::mouseClick(remove, Qt::LeftButton);
+        EXPECT_EQ(names(), (QStringList{"A4"}));
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(px->text(), "-7");
+
+        // The other printer of the same name in another case has its own calibrations; going back
+        // finds the edits made to the first.
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_Down);
+        EXPECT_EQ(names(), (QStringList{"Štítky"}));
+        EXPECT_TRUE(Control<QCheckBox>(sheet, 2, 1025)->isChecked());
+        QTest::keyClick(printers, Qt::Key_Up);
+        EXPECT_EQ(names(), (QStringList{"A4"}));
+        EXPECT_EQ(px->text(), "-7");
+
+        // A name typed without Add becomes a calibration at OK, current, with what is typed.
+        typeName("Nový");
+        Type(px, "3");
+        return Press(sheet, 1);
+    });
+    ASSERT_EQ(settings.printers.size(), 2u);
+    // The shown calibration keeps what was typed; the new one starts at zero.
+    EXPECT_EQ(settings.printers[0].settings,
+              (std::vector<C_PrinterSetting>{{"A4", 3, 2, 3, 4}, {"Nový", 0, 0, 0, 0}}));
+    EXPECT_EQ(settings.printers[1].settings, (std::vector<C_PrinterSetting>{{"Štítky", -1, -2, -3, -4}}));
+    EXPECT_EQ(settings.ActualPrinter, "Laser");
+    EXPECT_EQ(settings.ActualPrinterSett, "Nový");
+}
+
+TEST_F(OptionsSheetTest, EnterInTheCalibrationBoxIsTheSheetsOkWithTheTypedName) {
+    QStringList shown;
+    RunAndSave(C_SettingsSheet::Print, [&](C_SettingsSheet& sheet) {
+        auto* box = Control<QComboBox>(sheet, 2, 1000);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), "Test 2");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        // The box keeps only the page's own entries.
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        return sheet.result();
+    });
+    EXPECT_EQ(shown, (QStringList{"A4", "Obálky"}));
+    ASSERT_EQ(settings.printers.size(), 1u);
+    EXPECT_EQ(settings.printers[0].settings.size(), 3u);
+    EXPECT_EQ(settings.ActualPrinterSett, "Test 2");
+}
+
+TEST_F(OptionsSheetTest, EveryTabOfTheSheetShowsWhole) {
+    RunAndSave(C_SettingsSheet::General, [&](C_SettingsSheet& sheet) {
+        QApplication::processEvents();
+        QTabBar* bar = sheet.Tabs()->tabBar();
+        EXPECT_EQ(bar->count(), 6);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            EXPECT_TRUE(bar->rect().contains(r)) << i;
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+        }
+        return int(QDialog::Rejected);
+    });
 }
 
 TEST_F(OptionsSheetTest, GeneralAndProjectPagesFollowTheirChecks) {
