@@ -38,6 +38,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -632,6 +634,29 @@ void C_FormDefView::DrawOverlay(pw::Dc* dc, const QRegion& clip) {
     }
     if (m_pRubber)
         m_pRubber->Draw(dc);
+    if (!m_pickFlash.isEmpty()) {
+        QPainter* painter = dc->painter();
+        painter->save();
+        painter->resetTransform();
+        painter->setClipping(false);
+        painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter->fillRect(m_pickFlash, Qt::white);
+        painter->restore();
+    }
+}
+
+void C_FormDefView::FlashWhilePicking(C_Item* field, int fieldId) {
+    // The picked field blinks inverted around the insertion, so the designer sees which field
+    // the reference names.
+    m_pickFlash = pw::normalizedRect(DocToClientRect(field->GetRect())).translated(2, 2);
+    viewport()->repaint(m_pickFlash);
+    QThread::msleep(kPickFlashMs);
+    if (m_pickSink)
+        m_pickSink(fieldId);
+    QThread::msleep(kPickFlashMs);
+    const QRect flashed = m_pickFlash;
+    m_pickFlash = QRect();
+    viewport()->repaint(flashed);
 }
 
 void C_FormDefView::RefreshOverlay() {
@@ -901,7 +926,7 @@ void C_FormDefView::mouseDoubleClickEvent(QMouseEvent* event) {
         C_Item* hit = HitTestItem(ClientToDocPoint(client));
         C_ItemColumn* field = hit ? hit->GetColumn() : nullptr;
         if (field && !IsSelected(hit) && m_pickSink)
-            m_pickSink(field->GetFieldId());
+            FlashWhilePicking(hit, field->GetFieldId());
         return;
     }
     setFocus(Qt::MouseFocusReason);

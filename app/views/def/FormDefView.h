@@ -230,6 +230,8 @@ private:
     void LeftDown(QPoint client, Qt::KeyboardModifiers mods);
     void LeftUp(QPoint client, Qt::KeyboardModifiers mods);
     void RightDown(QPoint client);
+    // Inverts the picked field, hands its reference to the formula dialog and restores it.
+    void FlashWhilePicking(C_Item* field, int fieldId);
     void BeginMarquee(QPoint start);
     void BeginMove(QPoint start);
     void BeginResize(QPoint start);
@@ -277,5 +279,8 @@ private:
     bool m_bPressed = false; // a left press of this view is being held
     QBasicTimer m_scrollTimer;
     QPoint m_lastMouse{-1, -1};
+    // The inverted rectangle of a field picked into a formula, in client pixels; empty otherwise.
+    QRect m_pickFlash;
+    static constexpr unsigned long kPickFlashMs = 100;
     QPointer<QMenu> m_pContextMenu;
 };

@@ -649,9 +649,19 @@ TEST_F(DefViewTest, FieldOrderClicksRenumber) {
 TEST_F(DefViewTest, FormulaPickHandsFieldIdsAndBlocksEditing) {
     C_Item* a = AddField({100, 100}, {300, 150});
     std::vector<unsigned> picked;
-    view->BeginFormulaPick([&](unsigned id) { picked.push_back(id); });
+    // While the reference is handed over the field shows inverted (shifted 2 pixels), and only
+    // then.
+    const QPoint inside = px({200, 125}) + QPoint(2, 2);
+    QRgb during = 0;
+    view->BeginFormulaPick([&](unsigned id) {
+        picked.push_back(id);
+        during = view->RenderClient().pixel(inside);
+    });
+    const QRgb plain = view->RenderClient().pixel(inside);
     QTest::mouseDClick(vp(), Qt::LeftButton, {}, px({200, 120}));
     EXPECT_EQ(picked, (std::vector<unsigned>{a->GetColumn()->GetFieldId()}));
+    EXPECT_EQ(during & 0xFFFFFF, ~plain & 0xFFFFFF);
+    EXPECT_EQ(view->RenderClient().pixel(inside), plain);
     Drag({200, 120}, {500, 500});
     EXPECT_EQ(a->GetRect().Normalized(), DocRect(100, 100, 300, 150));
     EXPECT_FALSE(Update(*view, pw::cmd::EditUndo).enabled);
