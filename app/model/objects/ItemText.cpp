@@ -11,6 +11,8 @@
 
 #include "platform/ReferenceDevice.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAlignBaseline = 24;
@@ -173,6 +175,29 @@ void C_ItemText::Draw(pw::Dc* dc) {
     m_pEditor->SetOwnerDC(nullptr);
 }
 
+// A text just placed has no width yet: the editor may use the page from the object's position
+// onwards in the direction the text runs, keeping the object's line height. The object refits to
+// what was typed when the edit ends.
+DocRect C_ItemText::EditRect(const DocRect& pageRect) const {
+    DocRect r = GetRect().Normalized();
+    const DocRect page = pageRect.Normalized();
+    switch (GetRotation()) {
+    case 900: // upward from the bottom edge
+        r.top = std::min(r.top, page.top);
+        break;
+    case 1800:
+        r.left = std::min(r.left, page.left);
+        break;
+    case 2700:
+        r.bottom = std::max(r.bottom, page.bottom);
+        break;
+    default:
+        r.right = std::max(r.right, page.right);
+        break;
+    }
+    return r;
+}
+
 bool C_ItemText::BeginInPlaceEdit(std::unique_ptr<DEF_SERVICES> services, int start) {
     if (!services)
         return false;
@@ -182,7 +207,7 @@ bool C_ItemText::BeginInPlaceEdit(std::unique_ptr<DEF_SERVICES> services, int st
     EndInPlaceEdit();
     DestroyEditor();
     pw::Dc* dc = services->GetDC();
-    const DocRect r = GetRect();
+    const DocRect r = EditRect(services->GetPageRect());
     auto editor = std::make_unique<C_MultilineEdit>(dc, &r, kEditFlags);
     editor->SetFontParams(this);
     editor->SetText(m_strText);

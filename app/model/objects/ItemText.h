@@ -69,6 +69,8 @@ public:
     // height swapped for a quarter or three-quarter turn.
     QSize MeasureText() const;
     bool IsFitted() const { return m_bFitted; }
+    // The rectangle of the in-place editor within the page rectangle the view gives.
+    DocRect EditRect(const DocRect& pageRect) const;
     C_MultilineEdit* GetEditor() const { return m_pEditor.get(); }
 
 private:

@@ -19,12 +19,14 @@
 
 #include "app/dialogs/form/FormDialogs.h"
 #include "app/dialogs/form/FormInfoDlg.h"
+#include "app/dialogs/form/FormPageSizePage.h"
 #include "app/dialogs/formula/FormulaWizDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
 #include "app/dialogs/pictures/PictureDlg.h"
 #include "app/dialogs/pictures/PicturePropertySheet.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
+#include "app/model/document/Page.h"
 #include "app/model/objects/ItemDefaults.h"
 #include "app/views/def/FormDefView.h"
 #include "app/views/fill/FillToolbarCombos.h"
@@ -52,6 +54,43 @@
 #include <QTabWidget>
 
 namespace {
+
+// The page-settings command: the paper colour of the page shown and the size of every page. A
+// smaller paper takes the objects whose position lies beyond it, after a warning; the document
+// keeps them in the pages' undo histories.
+void RunPageSettings(C_FormBaseView& view, QWidget* parent) {
+    C_FormDoc* doc = view.GetDocument();
+    C_Page* page = view.GetCurrentPage();
+    if (!doc || !page)
+        return;
+    C_FormInfo info;
+    info.paperColour = page->GetBackgroundColor();
+    info.width = doc->GetPageWidth() / 10;
+    info.height = doc->GetPageHeight() / 10;
+    if (!RunPageSizeSheet(info, parent))
+        return;
+    page->SetBackgroundColor(info.paperColour);
+    view.InvalidateAll();
+    if (info.width == -1)
+        return;
+    const int width = info.width * 10;
+    const int height = info.height * 10;
+    if (width == doc->GetPageWidth() && height == doc->GetPageHeight())
+        return;
+    bool outside = false;
+    for (C_Page* p = doc->GetFirstPage(); p && !outside; p = doc->GetNextPage(p))
+        for (const auto& item : p->GetItemList()) {
+            const QPoint pos = item->GetPosition();
+            if (pos.x() > width || pos.y() > height) {
+                outside = true;
+                break;
+            }
+        }
+    if (outside && pw::MessageBoxFromIds(pw::str::Warning, pw::str::FieldsOutsidePage, {}, pw::mb::YesNo,
+                                         pw::mb::IconWarning) != pw::mb::IdYes)
+        return;
+    doc->SetPageSize(width, height);
+}
 
 const QString kRecentSection = QStringLiteral("Recent File List");
 
@@ -199,6 +238,9 @@ C_ShellHooks C_ShellHooks::Defaults() {
         case pw::cmd::PageBackground:
             if (C_Page* page = view.GetCurrentPage(); page && RunPageBackground(*page, parent))
                 doc->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+            return true;
+        case pw::cmd::PageSettings:
+            RunPageSettings(view, parent);
             return true;
         default:
             return false;

@@ -23,8 +23,10 @@
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
 #include "app/views/fill/FormFillView.h"
+#include "app/views/find/FindDlg.h"
 #include "app/views/page/BaseServices.h"
 #include "platform/Dc.h"
+#include "platform/TextPlacement.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
@@ -36,6 +38,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -61,6 +65,13 @@ void beginRubber(pw::Dc* dc) {
     dc->setRasterOp(pw::RasterOp::XorPen);
     dc->setPen(pw::Pen{pw::PenStyle::Solid, 1, kRubberGray});
     dc->setBrush(pw::Brush{pw::Brush::Hollow, 0, 0});
+}
+
+// The font of the order numbers and field references: the system's small proportional font, 13
+// device pixels high at every zoom, whatever font the object drawn before has left selected.
+pw::Font labelFont(const pw::Dc* dc) {
+    const int height = std::abs(dc->deviceToLogicalSize(QSize(13, 13)).height());
+    return pw::Font(QStringLiteral("MS Sans Serif"), std::max(1, height));
 }
 
 bool isArrow(int key) {
@@ -374,6 +385,7 @@ void C_FormDefView::DrawItem(C_Item* item, pw::Dc* dc) {
     if (m_bFormulaPick) {
         if (C_ItemColumn* field = item->GetColumn()) {
             const int level = dc->saveState();
+            dc->setFont(labelFont(dc));
             dc->setBackgroundMode(pw::BackgroundMode::Opaque);
             dc->setTextColor(0xFFFFFF);
             dc->setBackgroundColor(pw::rgb(255, 0, 0));
@@ -391,6 +403,7 @@ void C_FormDefView::DrawItem(C_Item* item, pw::Dc* dc) {
         return;
     const int level = dc->saveState();
     const bool given = column->GetOrder() <= m_nNextOrder;
+    dc->setFont(labelFont(dc));
     dc->setBackgroundMode(pw::BackgroundMode::Opaque);
     dc->setTextColor(given ? 0xFFFFFF : 0x000000);
     dc->setBackgroundColor(given ? pw::rgb(64, 64, 64) : pw::rgb(240, 240, 0));
@@ -621,6 +634,29 @@ void C_FormDefView::DrawOverlay(pw::Dc* dc, const QRegion& clip) {
     }
     if (m_pRubber)
         m_pRubber->Draw(dc);
+    if (!m_pickFlash.isEmpty()) {
+        QPainter* painter = dc->painter();
+        painter->save();
+        painter->resetTransform();
+        painter->setClipping(false);
+        painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter->fillRect(m_pickFlash, Qt::white);
+        painter->restore();
+    }
+}
+
+void C_FormDefView::FlashWhilePicking(C_Item* field, int fieldId) {
+    // The picked field blinks inverted around the insertion, so the designer sees which field
+    // the reference names.
+    m_pickFlash = pw::normalizedRect(DocToClientRect(field->GetRect())).translated(2, 2);
+    viewport()->repaint(m_pickFlash);
+    QThread::msleep(kPickFlashMs);
+    if (m_pickSink)
+        m_pickSink(fieldId);
+    QThread::msleep(kPickFlashMs);
+    const QRect flashed = m_pickFlash;
+    m_pickFlash = QRect();
+    viewport()->repaint(flashed);
 }
 
 void C_FormDefView::RefreshOverlay() {
@@ -632,6 +668,7 @@ void C_FormDefView::RefreshOverlay() {
 
 void C_FormDefView::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    m_lastMouse = p;
     if (event->button() == Qt::LeftButton)
         LeftDown(p, event->modifiers());
     else if (event->button() == Qt::RightButton)
@@ -889,7 +926,7 @@ void C_FormDefView::mouseDoubleClickEvent(QMouseEvent* event) {
         C_Item* hit = HitTestItem(ClientToDocPoint(client));
         C_ItemColumn* field = hit ? hit->GetColumn() : nullptr;
         if (field && !IsSelected(hit) && m_pickSink)
-            m_pickSink(field->GetFieldId());
+            FlashWhilePicking(hit, field->GetFieldId());
         return;
     }
     setFocus(Qt::MouseFocusReason);
@@ -997,15 +1034,24 @@ void C_FormDefView::timerEvent(QTimerEvent* event) {
         C_FormBaseView::timerEvent(event);
         return;
     }
-    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    AutoScroll();
+}
+
+void C_FormDefView::AutoScroll() {
+    // The pointer as the last mouse event gave it: the view holds the mouse during the drag, so
+    // it hears every move, also outside the window (the pointer cannot be read back everywhere).
+    const QPoint p = m_lastMouse;
     const QRect r = viewport()->rect();
-    if (r.contains(p))
+    const int right = pw::rectRight(r);
+    const int bottom = pw::rectBottom(r);
+    if (p.x() >= r.left() && p.x() < right && p.y() >= r.top() && p.y() < bottom)
         return;
-    int dx = p.x() < r.left() ? p.x() - r.left() : p.x() > r.right() ? p.x() - r.right() : 0;
-    int dy = p.y() < r.top() ? p.y() - r.top() : p.y() > r.bottom() ? p.y() - r.bottom() : 0;
+    const int dx = p.x() < r.left() ? p.x() - r.left() : p.x() >= right ? p.x() - right : 0;
+    const int dy = p.y() < r.top() ? p.y() - r.top() : p.y() >= bottom ? p.y() - bottom : 0;
     if (OnScrollBy(QSize(dx / 2, dy / 2))) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(QCursor::pos()), Qt::NoButton,
-                         QApplication::mouseButtons(), QApplication::keyboardModifiers());
+        // The rubber follows the page that moved under the pointer.
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(viewport()->mapToGlobal(p)), Qt::NoButton,
+                         m_bPressed ? Qt::LeftButton : Qt::NoButton, QApplication::keyboardModifiers());
         mouseMoveEvent(&move);
     }
 }
@@ -1225,6 +1271,8 @@ bool C_FormDefView::EditInPlace(C_Item* item, bool param) {
     if (m_pInPlaceItem) {
         if (!m_pInPlaceItem->EndInPlaceEdit())
             return false;
+        // The object has refitted itself to the text typed: its new area is drawn afresh.
+        InvalidateItem(m_pInPlaceItem);
         Select(m_pInPlaceItem, true);
         m_pInPlaceItem = nullptr;
         InvalidateSelection();
@@ -1237,6 +1285,141 @@ bool C_FormDefView::EditInPlace(C_Item* item, bool param) {
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Find and replace in captions
+
+void C_FormDefView::ScopeChanged() {
+    InvalidateSelection();
+    SelectAll(false);
+    m_pFindStartPage = GetCurrentPage();
+}
+
+C_Item* C_FormDefView::FindField(const QString& text, bool currentPageOnly) {
+    C_FormDoc* doc = GetDocument();
+    C_Page* page = GetCurrentPage();
+    if (!doc || !page)
+        return nullptr;
+    // Without a page to stop at (it was removed) the search stops where it began.
+    C_Page* stop = m_pFindStartPage ? m_pFindStartPage : page;
+    int from = page->GetItemCount() - 1;
+    if (!m_selection.empty()) {
+        C_Item* first = SelectedInDrawingOrder().front();
+        const int at = page->FindItem(first);
+        if (at >= 0) {
+            Select(first, false);
+            from = at - 1;
+        }
+    }
+    for (;;) {
+        for (int i = from; i >= 0; --i) {
+            C_Item* item = page->GetItemAt(i);
+            const C_ItemColumn* field = item->GetColumn();
+            if (field && field->GetCaption().contains(text, Qt::CaseSensitive))
+                return item;
+        }
+        if (currentPageOnly || doc->GetPageCount() <= 1)
+            return nullptr;
+        C_Page* next = doc->GetNextPage(page);
+        if (!next)
+            next = doc->GetFirstPage();
+        if (!next || next == stop || next == page)
+            return nullptr;
+        SetCurrentPage(next);
+        page = next;
+        from = page->GetItemCount() - 1;
+    }
+}
+
+bool C_FormDefView::FindNext(const QString& text, bool currentPageOnly) {
+    InvalidateSelection();
+    C_Item* found = FindField(text, currentPageOnly);
+    if (!found)
+        return false;
+    Select(found, true);
+    EnsureItemVisible(found);
+    InvalidateSelection();
+    return true;
+}
+
+bool C_FormDefView::ReplaceInCaption(C_Item* item, const QString& text, const QString& replacement,
+                                     C_URObjChanged* action) {
+    C_ItemColumn* field = item ? item->GetColumn() : nullptr;
+    // An empty search text would match between every two characters: nothing to replace.
+    if (!field || text.isEmpty())
+        return false;
+    QString caption = field->GetCaption();
+    if (pw::ReplaceAll(caption, text, replacement) <= 0)
+        return false;
+    C_Page* page = GetCurrentPage();
+    InvalidateItem(item);
+    action->AddBackup(std::make_unique<C_ItemColumn::objsett_backup>(field, nullptr));
+    field->SetCaption(caption);
+    // The other views redraw the field, and the form is modified.
+    if (page)
+        page->OnItemChanged(item);
+    InvalidateItem(item);
+    return true;
+}
+
+bool C_FormDefView::Replace(const QString& text, const QString& replacement, bool currentPageOnly) {
+    C_Page* page = GetCurrentPage();
+    if (page && !m_selection.empty()) {
+        C_Item* first = SelectedInDrawingOrder().front();
+        auto action = std::make_unique<C_URObjChanged>(page);
+        if (page->FindItem(first) >= 0 && ReplaceInCaption(first, text, replacement, action.get()))
+            AddUndo(std::move(action));
+    }
+    bool result = false;
+    if (C_Item* found = FindField(text, currentPageOnly)) {
+        Select(found, true);
+        EnsureItemVisible(found);
+        result = true;
+    }
+    InvalidateSelection();
+    viewport()->repaint();
+    return result;
+}
+
+bool C_FormDefView::ReplaceAllOnPage(const QString& text, const QString& replacement) {
+    C_Page* page = GetCurrentPage();
+    if (!page)
+        return false;
+    bool seen = false;
+    auto action = std::make_unique<C_URObjChanged>(page);
+    bool replaced = false;
+    for (int i = 0; i < page->GetItemCount(); ++i) {
+        C_Item* item = page->GetItemAt(i);
+        if (!item->GetColumn())
+            continue;
+        seen = true;
+        replaced = ReplaceInCaption(item, text, replacement, action.get()) || replaced;
+    }
+    if (replaced)
+        AddUndo(std::move(action));
+    return seen;
+}
+
+bool C_FormDefView::ReplaceAll(const QString& text, const QString& replacement, bool currentPageOnly) {
+    C_FormDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    bool result = false;
+    if (currentPageOnly) {
+        result = ReplaceAllOnPage(text, replacement);
+    } else {
+        C_Page* remembered = GetCurrentPage();
+        for (C_Page* page = doc->GetFirstPage(); page; page = doc->GetNextPage(page)) {
+            SetCurrentPage(page);
+            result = ReplaceAllOnPage(text, replacement) || result;
+        }
+        if (remembered)
+            SetCurrentPage(remembered);
+    }
+    InvalidateAll();
+    viewport()->repaint();
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1617,6 +1800,8 @@ bool C_FormDefView::OnCommand(int id) {
         ::ShowInvisibleLines = !::ShowInvisibleLines;
         if (GetDocument())
             GetDocument()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+        // The other forms keep their pages drawn: they draw them again when they next paint.
+        InvalidateEveryView();
         return true;
     case PageInsert:
         if (!dragging && GetDocument())
@@ -1652,6 +1837,16 @@ bool C_FormDefView::OnCommand(int id) {
     case ViewZoom:
         EditInPlace(nullptr, true);
         return C_FormBaseView::OnCommand(id);
+    case EditFind:
+    case EditReplace:
+        if (!dragging) {
+            EditInPlace(nullptr, true);
+            if (id == EditFind)
+                RunFindDialog(*this);
+            else
+                RunReplaceDialog(*this);
+        }
+        return true;
     default:
         break;
     }
@@ -1726,6 +1921,9 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
     case ViewFillMode:
     case EditReplace:
         ui.Enable(!pick);
+        return true;
+    case EditFind:
+        ui.Enable(true);
         return true;
     case ViewDefinitionMode:
         ui.Enable(!pick);

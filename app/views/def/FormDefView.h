@@ -14,6 +14,7 @@
 
 class C_URAction;
 class C_URManager;
+class C_URObjChanged;
 
 // The definition-mode view: the current page with what the designer works with on top of the
 // objects (selection marks, the eight handles of the selection, the grid, rubber bands while
@@ -127,11 +128,15 @@ public:
         C_Page* page, const std::vector<C_Item*>& selection, unsigned* lastPage, QWidget* parent)>;
     static void SetObjectSettingsRunner(ObjectSettingsRunner runner);
 
-    // --- find and replace: captions are not searched in this mode
-    void ScopeChanged() override {}
-    bool FindNext(const QString&, bool) override { return false; }
-    bool Replace(const QString&, const QString&, bool) override { return false; }
-    bool ReplaceAll(const QString&, const QString&, bool) override { return false; }
+    // --- find and replace in the captions of fields, case-sensitive, from the top of each page's
+    // drawing order down. Each replace is one undo step of the page it changes.
+    void ScopeChanged() override;
+    bool FindNext(const QString& text, bool currentPageOnly) override;
+    bool Replace(const QString& text, const QString& replacement, bool currentPageOnly) override;
+    bool ReplaceAll(const QString& text, const QString& replacement, bool currentPageOnly) override;
+    // The next field whose caption holds the text: below the first selected object (which leaves
+    // the selection), then on the following pages up to the page the search began on.
+    C_Item* FindField(const QString& text, bool currentPageOnly);
 
     // --- state
     int GetMode() const { return m_nMode; }
@@ -184,6 +189,10 @@ public:
     bool EditInPlace(C_Item* item, bool param);
     static QPoint ConstrainMovePoint(QPoint start, QPoint point);
     static QPoint ConstrainInsertPoint(QPoint start, QPoint point);
+    // One tick of the 30 ms timer that runs while the left button is held: a pointer outside the
+    // window scrolls by half its distance to the window's edge.
+    void AutoScroll();
+    bool IsAutoScrollRunning() const { return m_scrollTimer.isActive(); }
 
     // --- the in-place editor's window (the text object's)
     QImage SnapshotOfClient(const QRect& rect) override { return RenderClient().copy(rect); }
@@ -221,6 +230,8 @@ private:
     void LeftDown(QPoint client, Qt::KeyboardModifiers mods);
     void LeftUp(QPoint client, Qt::KeyboardModifiers mods);
     void RightDown(QPoint client);
+    // Inverts the picked field, hands its reference to the formula dialog and restores it.
+    void FlashWhilePicking(C_Item* field, int fieldId);
     void BeginMarquee(QPoint start);
     void BeginMove(QPoint start);
     void BeginResize(QPoint start);
@@ -239,6 +250,11 @@ private:
     void MarkModified();
     void RemoveCurrentPage();
     bool Ask(int textId, bool yesIsDefault);
+    // Replaces in the field's caption, recording the old caption in action; false when the
+    // caption does not hold the text.
+    bool ReplaceInCaption(C_Item* item, const QString& text, const QString& replacement,
+                          C_URObjChanged* action);
+    bool ReplaceAllOnPage(const QString& text, const QString& replacement);
 
     int m_nMode = ModeEdit;
     int m_nToolKind = -1;
@@ -263,5 +279,8 @@ private:
     bool m_bPressed = false; // a left press of this view is being held
     QBasicTimer m_scrollTimer;
     QPoint m_lastMouse{-1, -1};
+    // The inverted rectangle of a field picked into a formula, in client pixels; empty otherwise.
+    QRect m_pickFlash;
+    static constexpr unsigned long kPickFlashMs = 100;
     QPointer<QMenu> m_pContextMenu;
 };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <set>
 
 namespace {
 
@@ -46,8 +47,23 @@ public:
 
 } // namespace
 
+namespace {
+
+std::set<C_FormBaseView*>& liveViews() {
+    static std::set<C_FormBaseView*> views;
+    return views;
+}
+
+} // namespace
+
+void C_FormBaseView::InvalidateEveryView() {
+    for (C_FormBaseView* view : liveViews())
+        view->InvalidateAll();
+}
+
 C_FormBaseView::C_FormBaseView(C_FormDoc* doc, C_ViewShell* shell, QWidget* parent)
     : QAbstractScrollArea(parent), m_pDocument(doc), m_pShell(shell) {
+    liveViews().insert(this);
     // A bar that is not needed is disabled, never hidden, so the page does not jump when it goes.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -64,6 +80,7 @@ C_FormBaseView::C_FormBaseView(C_FormDoc* doc, C_ViewShell* shell, QWidget* pare
 }
 
 C_FormBaseView::~C_FormBaseView() {
+    liveViews().erase(this);
     if (m_pDocument)
         m_pDocument->RemoveView(this);
     if (m_pShell)

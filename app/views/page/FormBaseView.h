@@ -155,6 +155,10 @@ public:
     static QStringList& FindHistory();
     static QStringList& ReplaceHistory();
 
+    // Every view of every open form draws its page afresh at its next paint (a drawing setting of
+    // the whole program changed).
+    static void InvalidateEveryView();
+
     // --- status bar
     void ShowCursorPosition(QPoint doc);
 

@@ -1,6 +1,8 @@
 #include "app/model/appsettings/SettingsInfo.h"
+#include "app/model/fields/IFormatedText.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/fields/ItemColumn.h"
+#include "app/model/objects/FontParams.h"
 #include "app/model/objects/ItemBox.h"
 #include "app/model/objects/ItemLine.h"
 #include "app/model/objects/ItemText.h"
@@ -8,15 +10,21 @@
 #include "app/model/undo/URManager.h"
 #include "app/views/clipboard/ItemClipboard.h"
 #include "app/views/def/FormDefView.h"
+#include "app/views/find/FindDlg.h"
 #include "app/views/tests/ViewTestSupport.h"
 #include "platform/Dc.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -563,6 +571,56 @@ TEST_F(DefViewTest, DrawnTextIsEditedInPlaceAndSelectedWhenEditingEnds) {
     EXPECT_EQ(UndoCount(), 1);
 }
 
+// Types characters as a keyboard layout delivers them (key and text); QTest's key clicks cannot
+// spell Czech letters.
+void Type(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? c.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, {}, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, {}, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+TEST_F(DefViewTest, ADrawnTextTakesItsCaptionAsTypedAndRefitsToIt) {
+    const QString caption = QString::fromUtf8("Žluťoučký kůň");
+    view->activateWindow();
+    view->OnCommand(pw::cmd::ToolText);
+    Drag({100, 300}, {600, 400});
+    ASSERT_EQ(page()->GetItemCount(), 1);
+    auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(view->GetInPlaceItem(), text);
+    const QPoint position = text->GetPosition();
+    QWidget* editor = view->viewport()->findChild<QWidget*>("editorWindow");
+    ASSERT_TRUE(editor);
+    // The editor reaches the page's right edge, whatever width the new object has.
+    EXPECT_EQ(editor->geometry().right() + 1, view->DocToClientPoint({1200, 0}).x());
+    Type(editor, caption);
+    QTest::keyClick(editor, Qt::Key_Return); // Enter ends the edit
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+    EXPECT_EQ(text->GetText(), caption);
+    EXPECT_TRUE(view->IsSelected(text));
+    // The object keeps its corner and takes the typed text's size.
+    EXPECT_EQ(text->GetPosition(), position);
+    EXPECT_EQ(text->GetSize(), text->MeasureText());
+    EXPECT_GT(text->GetSize().width(), 100);
+    // What was typed shows where the object now lies, not only where the new object began.
+    const QImage shot = vp()->grab().toImage();
+    const QRect r = pw::normalizedRect(view->DocToClientRect(text->GetRect())).intersected(shot.rect());
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left() + 60; x <= r.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+    // Drawing and typing are one step.
+    EXPECT_EQ(UndoCount(), 1);
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(page()->GetItemCount(), 0);
+}
+
 } // namespace
 
 namespace {
@@ -591,9 +649,19 @@ TEST_F(DefViewTest, FieldOrderClicksRenumber) {
 TEST_F(DefViewTest, FormulaPickHandsFieldIdsAndBlocksEditing) {
     C_Item* a = AddField({100, 100}, {300, 150});
     std::vector<unsigned> picked;
-    view->BeginFormulaPick([&](unsigned id) { picked.push_back(id); });
+    // While the reference is handed over the field shows inverted (shifted 2 pixels), and only
+    // then.
+    const QPoint inside = px({200, 125}) + QPoint(2, 2);
+    QRgb during = 0;
+    view->BeginFormulaPick([&](unsigned id) {
+        picked.push_back(id);
+        during = view->RenderClient().pixel(inside);
+    });
+    const QRgb plain = view->RenderClient().pixel(inside);
     QTest::mouseDClick(vp(), Qt::LeftButton, {}, px({200, 120}));
     EXPECT_EQ(picked, (std::vector<unsigned>{a->GetColumn()->GetFieldId()}));
+    EXPECT_EQ(during & 0xFFFFFF, ~plain & 0xFFFFFF);
+    EXPECT_EQ(view->RenderClient().pixel(inside), plain);
     Drag({200, 120}, {500, 500});
     EXPECT_EQ(a->GetRect().Normalized(), DocRect(100, 100, 300, 150));
     EXPECT_FALSE(Update(*view, pw::cmd::EditUndo).enabled);
@@ -638,6 +706,287 @@ TEST_F(DefViewTest, ObjectSettingsRunsTheInstalledSheetOnTheSelection) {
     EXPECT_EQ(seen, (std::vector<C_Item*>{a}));
     EXPECT_EQ(view->GetSettingsPage(), 507);
     EXPECT_EQ(UndoCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class DefFindTest : public DefViewTest {
+protected:
+    void SetUp() override {
+        DefViewTest::SetUp();
+        C_FormBaseView::FindHistory().clear();
+        C_FormBaseView::ReplaceHistory().clear();
+        previous = pw::setMessageBoxHandler([this](const pw::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return pw::mb::IdOk;
+        });
+    }
+    void TearDown() override {
+        pw::setMessageBoxHandler(previous);
+        SetFindDialogRunner({});
+        DefViewTest::TearDown();
+    }
+    C_Item* Field(C_Page* on, int y, const QString& caption) {
+        auto field = std::make_unique<C_ISingleText>();
+        field->SetPoints({100, y}, {400, y + 50});
+        field->SetCaption(caption);
+        return on->AddItem(std::move(field));
+    }
+    QString CaptionOf(C_Item* item) { return item->GetColumn()->GetCaption(); }
+    std::vector<C_Item*> Selection() { return view->SelectedInDrawingOrder(); }
+
+    pw::MessageBoxHandler previous;
+    std::vector<QString> boxes;
+};
+
+TEST_F(DefFindTest, SearchOverAllPagesGoesDownEachPageAndStopsAtThePageItBeganOn) {
+    C_Page* p1 = page();
+    C_Page* p2 = doc.AppendPage();
+    C_Page* p3 = doc.AppendPage();
+    C_Item* one = Field(p1, 100, "Jméno");
+    Field(p2, 100, "Adresa");
+    C_Item* threeLow = Field(p3, 100, "Jméno otce");
+    C_Item* threeTop = Field(p3, 300, "Jméno matky");
+    Field(p3, 500, "jméno malými");             // other case: no match
+    p3->AddItem(std::make_unique<C_ItemBox>()); // not a field: passed over
+    view->SetCurrentPage(p2);
+    view->ScopeChanged();
+    const struct {
+        C_Page* page;
+        C_Item* found;
+    } steps[] = {{p3, threeTop}, {p3, threeLow}, {p1, one}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(view->FindNext(QString::fromUtf8("Jméno"), false));
+        EXPECT_EQ(view->GetCurrentPage(), step.page);
+        EXPECT_EQ(Selection(), std::vector<C_Item*>{step.found});
+    }
+    EXPECT_FALSE(view->FindNext(QString::fromUtf8("Jméno"), false)); // the next page is page 2
+    // Limited to the page shown, the search never leaves it.
+    view->SetCurrentPage(p2);
+    view->ScopeChanged();
+    EXPECT_FALSE(view->FindNext(QString::fromUtf8("Jméno"), true));
+    EXPECT_EQ(view->GetCurrentPage(), p2);
+}
+
+TEST_F(DefFindTest, EachReplaceIsOneUndoStepAndMarksTheFormModified) {
+    C_Item* low = Field(page(), 100, "kočka a kočka");
+    C_Item* top = Field(page(), 300, "kočka");
+    view->ScopeChanged();
+    ASSERT_TRUE(view->FindNext(QString::fromUtf8("kočka"), true));
+    ASSERT_EQ(Selection(), std::vector<C_Item*>{top});
+    doc.SetModifiedFlag(false);
+    const int before = UndoCount();
+    EXPECT_TRUE(view->Replace(QString::fromUtf8("kočka"), "pes", true));
+    EXPECT_EQ(CaptionOf(top), "pes");
+    EXPECT_EQ(Selection(), std::vector<C_Item*>{low});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(UndoCount(), before + 1);
+    EXPECT_FALSE(view->Replace(QString::fromUtf8("kočka"), "pes", true)); // nothing further
+    EXPECT_EQ(CaptionOf(low), "pes a pes");
+    EXPECT_EQ(UndoCount(), before + 2);
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(CaptionOf(low), QString::fromUtf8("kočka a kočka"));
+    EXPECT_EQ(CaptionOf(top), "pes");
+    view->OnCommand(pw::cmd::EditUndo);
+    EXPECT_EQ(CaptionOf(top), QString::fromUtf8("kočka"));
+    // A replace that finds nothing to change records nothing; an empty text replaces nothing.
+    EXPECT_TRUE(view->ReplaceAll("", "x", true));
+    EXPECT_TRUE(view->ReplaceAll("žirafa", "x", true));
+    EXPECT_FALSE(page()->GetUndoManager()->CanUndo());
+}
+
+TEST_F(DefFindTest, ReplaceAllOverAllPagesIsOneStepPerPageAndComesBack) {
+    C_Page* p1 = page();
+    C_Page* p2 = doc.AppendPage();
+    C_Page* p3 = doc.AppendPage(); // no fields
+    C_Item* a = Field(p1, 100, "x-x");
+    C_Item* b = Field(p1, 300, "x");
+    C_Item* c = Field(p2, 100, "x");
+    view->SetCurrentPage(p2);
+    EXPECT_TRUE(view->ReplaceAll("x", "yy", false));
+    EXPECT_EQ(view->GetCurrentPage(), p2);
+    EXPECT_EQ(CaptionOf(a), "yy-yy");
+    EXPECT_EQ(CaptionOf(b), "yy");
+    EXPECT_EQ(CaptionOf(c), "yy");
+    EXPECT_EQ(p1->GetUndoManager()->GetUndoCount(), 1);
+    EXPECT_EQ(p2->GetUndoManager()->GetUndoCount(), 1);
+    p1->GetUndoManager()->Undo();
+    EXPECT_EQ(CaptionOf(a), "x-x");
+    EXPECT_EQ(CaptionOf(b), "x");
+    // A page without fields has nothing to replace in.
+    view->SetCurrentPage(p3);
+    EXPECT_FALSE(view->ReplaceAll("x", "yy", true));
+}
+
+TEST_F(DefFindTest, TheDialogsSearchTheCaptionsAndSayWhenNothingIsFound) {
+    C_Item* field = Field(page(), 100, "Datum");
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({200, 120}));
+    ASSERT_TRUE(view->IsSelected(field));
+    bool emptiedOnOpen = false;
+    SetFindDialogRunner([&](QDialog& d) {
+        auto* replace = dynamic_cast<C_ReplaceDlg*>(&d);
+        if (!replace)
+            return 0;
+        emptiedOnOpen = !view->HasSelection();
+        replace->TextBox()->setEditText("Datum");
+        replace->ReplacementBox()->setEditText("Den");
+        replace->OnFindNext();
+        replace->OnReplace();
+        return 0;
+    });
+    view->OnCommand(pw::cmd::EditReplace);
+    EXPECT_TRUE(emptiedOnOpen);
+    EXPECT_EQ(CaptionOf(field), "Den");
+    // The replace found no further caption and said so.
+    EXPECT_EQ(boxes, std::vector<QString>{pw::Resources::string(pw::str::NoMoreText)});
+    EXPECT_TRUE(Update(*view, pw::cmd::EditFind).enabled);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefViewTest, ADragBeyondTheWindowScrollsByHalfTheDistanceAndTheRubberFollows) {
+    QWidget* port = vp();
+    const QPoint start = px({200, 200});
+    QTest::mousePress(port, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(view->IsAutoScrollRunning());
+    auto moveTo = [&](QPoint client) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(client), QPointF(port->mapToGlobal(client)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move);
+    };
+    // Inside the window a tick scrolls nothing.
+    moveTo(start + QPoint(30, 30));
+    ASSERT_EQ(view->GetDragState(), C_FormDefView::DragMarquee);
+    const int x0 = view->horizontalScrollBar()->value();
+    const int y0 = view->verticalScrollBar()->value();
+    view->AutoScroll();
+    EXPECT_EQ(view->verticalScrollBar()->value(), y0);
+    // 40 pixels below and 10 to the right of the window: half of each per tick.
+    const QPoint outside(port->width() + 10, port->height() + 40);
+    moveTo(outside);
+    view->AutoScroll();
+    EXPECT_EQ(view->verticalScrollBar()->value(), y0 + 20);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), x0 + 5);
+    view->AutoScroll();
+    EXPECT_EQ(view->verticalScrollBar()->value(), y0 + 40);
+    // The marquee reaches the point now under the pointer.
+    const DocRect rubber = view->GetRubber()->GetRect();
+    EXPECT_EQ(rubber.BottomRight(), view->ClientToDocPoint(outside));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, outside);
+    EXPECT_FALSE(view->IsAutoScrollRunning());
+}
+
+} // namespace
+
+namespace {
+
+// The height of the yellow label drawn inside a field's rectangle, in pixels of the shot.
+int LabelHeight(const QImage& shot, const QRect& r) {
+    int top = -1, bottom = -1;
+    const QRect in = r.intersected(shot.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            if (shot.pixel(x, y) == qRgb(240, 240, 0)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(DefViewTest, OrderNumbersLookAlikeWhateverTheFieldDrewBefore) {
+    auto formatted = std::make_unique<C_IFormatedText>();
+    formatted->SetPoints({100, 100}, {600, 200});
+    formatted->SetText("1234"); // its drawing lays the cells out in the field's own font
+    FONT_PARAMS font = *formatted->GetTextParams();
+    font.SetFaceAndSize("Courier New", 50);
+    formatted->SetTextParams(font);
+    C_Item* cells = page()->AddItem(std::move(formatted));
+    C_Item* plain = AddField({100, 300}, {600, 400});
+    view->OnCommand(pw::cmd::FieldOrder);
+    vp()->grab();
+    view->InvalidateAll(); // the second drawing, with the field's editor made
+    const QImage shot = vp()->grab().toImage();
+    const int a = LabelHeight(shot, pw::normalizedRect(view->DocToClientRect(cells->GetRect())));
+    const int b = LabelHeight(shot, pw::normalizedRect(view->DocToClientRect(plain->GetRect())));
+    // The system's small font, not the field's own.
+    EXPECT_GT(b, 0);
+    EXPECT_LT(b, 30);
+    EXPECT_EQ(a, b);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefViewTest, InvisibleLinesShowInEveryOpenForm) {
+    C_FormDoc other;
+    C_Page* otherPage = other.AppendPage();
+    auto box = std::make_unique<C_ItemBox>();
+    box->SetPoints({100, 100}, {400, 300});
+    box->m_nWidth = -1; // a line that is not drawn
+    C_Item* hidden = otherPage->AddItem(std::move(box));
+    C_FormDefView otherView(&other, &sshell);
+    otherView.resize(700, 600);
+    otherView.OnInitialUpdate();
+    otherView.show();
+    auto edgeInk = [&] {
+        const QImage shot = otherView.viewport()->grab().toImage();
+        const QRect r = pw::normalizedRect(otherView.DocToClientRect(hidden->GetRect()));
+        int ink = 0;
+        for (int x = r.left() + 5; x < r.right() - 5; ++x)
+            ink += shot.pixel(x, r.top()) != qRgb(255, 255, 255);
+        return ink;
+    };
+    EXPECT_EQ(edgeInk(), 0);
+    view->OnCommand(pw::cmd::ShowInvisibleLines); // Ctrl+T in the other form's window
+    EXPECT_GT(edgeInk(), 10);
+    view->OnCommand(pw::cmd::ShowInvisibleLines);
+    EXPECT_EQ(edgeInk(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefViewTest, TheCursorFollowsTheToolTheHandlesAndThePick) {
+    auto hover = [&](QPoint doc) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(px(doc)), QPointF(vp()->mapToGlobal(px(doc))),
+                         Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(vp(), &move);
+        return vp()->cursor();
+    };
+    auto sameImage = [](const QCursor& a, const QCursor& b) {
+        return a.pixmap().toImage() == b.pixmap().toImage() && !a.pixmap().isNull();
+    };
+    const std::pair<int, int> tools[] = {
+        {pw::cmd::ToolBox, pw::cursor::Box},
+        {pw::cmd::ToolText, pw::cursor::Text},
+        {pw::cmd::ToolCheckBox, pw::cursor::CheckBox},
+        {pw::cmd::ToolButton, pw::cursor::Button}, // a tool that builds nothing has its cursor too
+    };
+    for (const auto& [command, cursor] : tools) {
+        view->OnCommand(command);
+        EXPECT_TRUE(sameImage(hover({600, 600}), pw::Resources::cursor(cursor))) << command;
+    }
+    view->OnCommand(pw::cmd::ToolEdit);
+    AddBox({200, 200}, {400, 300});
+    QTest::mouseClick(vp(), Qt::LeftButton, {}, px({300, 250}));
+    const std::pair<int, Qt::CursorShape> handles[] = {
+        {1, Qt::SizeFDiagCursor}, {2, Qt::SizeVerCursor},   {3, Qt::SizeBDiagCursor},
+        {5, Qt::SizeHorCursor},   {8, Qt::SizeFDiagCursor},
+    };
+    for (const auto& [handle, shape] : handles)
+        EXPECT_EQ(hover(view->HandleCenter(handle)).shape(), shape) << handle;
+    EXPECT_EQ(hover({300, 250}).shape(), Qt::ArrowCursor);
+    view->BeginFormulaPick([](unsigned) {});
+    EXPECT_EQ(hover(view->HandleCenter(3)).shape(), Qt::ArrowCursor);
+    view->EndFormulaPick();
 }
 
 } // namespace
