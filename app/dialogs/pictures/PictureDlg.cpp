@@ -9,6 +9,7 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiLoader.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -570,8 +571,16 @@ void C_PictureDlg::SetPageSizeMM(QSize size) {
     m_pPageHeightEdit->setValue(size.height());
 }
 
+QWidget* C_PictureDlg::DialogOwner() {
+    // The hidden page behind the adjustment page never shows: its dialogs belong to the window
+    // the user works in.
+    if (isVisible())
+        return this;
+    return QApplication::activeWindow();
+}
+
 void C_PictureDlg::OnLoad() {
-    C_BmpDialog dialog(true, QStringLiteral("bmp"), {}, this);
+    C_BmpDialog dialog(true, QStringLiteral("bmp"), {}, DialogOwner());
     QString folder = Hooks().picturesFolder ? Hooks().picturesFolder() : QString();
     if (folder.isEmpty() && Hooks().lastPictureFolder)
         folder = Hooks().lastPictureFolder();
@@ -618,7 +627,8 @@ int C_PictureDlg::LoadFile(const QString& fileName) {
 
 int C_PictureDlg::OnSave() {
     const SaveChooser& chooser = State().saveChooser;
-    const QString path = chooser ? chooser(this, m_strFileName) : DefaultSaveChooser(this, m_strFileName);
+    const QString path =
+        chooser ? chooser(DialogOwner(), m_strFileName) : DefaultSaveChooser(DialogOwner(), m_strFileName);
     if (path.isEmpty())
         return 0;
     m_strFileName = QFileInfo(path).fileName();

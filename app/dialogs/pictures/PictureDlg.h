@@ -178,6 +178,7 @@ private:
     void PaintMagnifier(QPainter& painter, int k) const;
     void PaintPointMarks(QPainter& painter) const;
     void EditChanged(QSpinBox* edit, int value);
+    QWidget* DialogOwner();
 
     QWidget* m_pTemplate = nullptr;
     QWidget* m_pPictureFrame = nullptr;
