@@ -92,6 +92,16 @@ TEST_F(ToolboxWiringTest, ToolboxFollowsTheSelectionAndItsChangeIsAnUndoStep) {
     EXPECT_FALSE(Checked(pw::cmd::ToolboxPosition));
 }
 
+TEST_F(ToolboxWiringTest, PickingAToolEmptiesTheSelectionTheColoursToolboxShows) {
+    OpenForm();
+    SelectOnly({a});
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ToolboxColors));
+    auto* colours = static_cast<C_ToolboxColors*>(frame()->Toolboxes().Toolbox(pw::cmd::ToolboxColors));
+    EXPECT_EQ(colours->CheckedTarget(), C_ToolboxColors::Border);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ToolBox));
+    EXPECT_EQ(colours->CheckedTarget(), C_ToolboxColors::None);
+}
+
 TEST_F(ToolboxWiringTest, FillModeLeavesNothingToChange) {
     OpenForm();
     SelectOnly({a});

@@ -1519,6 +1519,9 @@ void C_FormDefView::SetTool(int id) {
         m_nToolKind = ToolKindFromCommand(id);
     }
     InvalidateAll();
+    // The selection is gone: the toolboxes must not go on showing it.
+    if (GetShell())
+        GetShell()->SelectionChanged(*this);
 }
 
 void C_FormDefView::AddUndo(std::unique_ptr<C_URAction> action) {
