@@ -350,9 +350,19 @@ constexpr int FormatSizeInvalid = 11;
 constexpr int FormatListTip = 61368; // 61368-61374: list, name, width, height, rotate, add, delete
 constexpr int FormNameTip = 61365;   // 61365-61367: name, author, description
 constexpr int PaperListUnwritable = 62300;
+// The crop page's load and save failures (62320-62329); the path follows the text.
+constexpr int PictureLoadFailed = 62320;  // caption
+constexpr int PictureNotBmpOrPcx = 62321; // load -1
+constexpr int PictureUnreadable = 62322;  // load -2
+constexpr int PictureDamaged = 62323;     // load -3
+constexpr int PictureSaveFailed = 62324;  // caption
+constexpr int PictureSaveFormat = 62325;  // save -1
+constexpr int PictureUnwritable = 62326;  // save -2 and -3
 // The position toolbox's answers to values it cannot take.
 constexpr int ToolboxNotANumber = 62400;
 constexpr int ToolboxExtentNotPositive = 62401;
+// The background-picture sheet (62340-62349).
+constexpr int PictureSheetTitle = 62340;
 constexpr int ChoiceAdd = 1;
 constexpr int ValueTypeCount = 5;
 constexpr int BarcodeContrast = 61242;

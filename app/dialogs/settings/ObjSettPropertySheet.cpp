@@ -1,5 +1,6 @@
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 
+#include "app/dialogs/controls/SheetFrame.h"
 #include "app/dialogs/settings/BarcodePageWidget.h"
 #include "app/dialogs/settings/CheckPageWidget.h"
 #include "app/dialogs/settings/ComboPageWidget.h"
@@ -8,6 +9,7 @@
 #include "app/dialogs/settings/FormulaPageWidget.h"
 #include "app/dialogs/settings/GeneralPageWidget.h"
 #include "app/dialogs/settings/LinesPageWidget.h"
+#include "app/dialogs/settings/PicturePageWidget.h"
 #include "app/dialogs/settings/TextPageWidget.h"
 
 #include "app/model/document/Page.h"
@@ -22,6 +24,7 @@
 #include "app/model/settings/LinesSettingsDlg.h"
 #include "app/model/settings/ObjSettPageList.h"
 #include "app/model/settings/ObjectsSettingsDlg.h"
+#include "app/model/settings/PicturePage.h"
 #include "app/model/undo/Backup.h"
 #include "app/model/undo/URAction.h"
 
@@ -31,15 +34,12 @@
 #include "platform/ui/UiLoader.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
-
-constexpr int kTabImageWidth = 16;
 
 // Pages of the sheet keep the size their data asks for (in dialog units). The tab control sizes
 // itself to the largest size hint of all its pages, so a hidden page answers none: the sheet
@@ -107,6 +107,8 @@ SettingsPageWidget* CreatePageWidget(C_ObjectSettingsPage& page, QWidget* parent
         return make<ComboPageWidget, C_ComboSettingsDlg>(page, parent);
     case IDD_BARCODE_SETTINGS:
         return make<BarcodePageWidget, C_BarcodeSettingsDlg>(page, parent);
+    case IDD_PICTURE_PAGE:
+        return make<PicturePageWidget, C_PicturePage>(page, parent);
     default:
         return new PlainPage(page, parent);
     }
@@ -133,30 +135,11 @@ C_ObjSettPropertySheet::C_ObjSettPropertySheet(const QString& caption, QWidget* 
     : QDialog(parent), m_strHeader(pw::Resources::string(pw::str::ObjectSettingsHeader)) {
     (void)firstPage;
     setWindowTitle(caption);
-    m_pTabs = new QTabWidget(this);
-    m_pTabs->setObjectName(QStringLiteral("tabs"));
-    m_pOk = new QPushButton(pw::Resources::string(pw::str::ButtonOk), this);
-    m_pOk->setObjectName(QStringLiteral("c1"));
-    m_pOk->setDefault(true);
-    m_pCancel = new QPushButton(pw::Resources::string(pw::str::ButtonCancel), this);
-    m_pCancel->setObjectName(QStringLiteral("c2"));
-    m_pHelp = new QPushButton(pw::Resources::string(pw::str::ButtonHelp), this);
-    m_pHelp->setObjectName(QStringLiteral("c9"));
-    for (QPushButton* b : {m_pOk, m_pCancel, m_pHelp})
-        b->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_pOk);
-    buttons->addWidget(m_pCancel);
-    buttons->addWidget(m_pHelp);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pTabs);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_pOk, &QPushButton::clicked, this, &C_ObjSettPropertySheet::accept);
-    connect(m_pCancel, &QPushButton::clicked, this, &C_ObjSettPropertySheet::reject);
+    const SheetFrame frame = BuildSheetFrame(this);
+    m_pTabs = frame.tabs;
+    m_pOk = frame.ok;
+    m_pCancel = frame.cancel;
+    m_pHelp = frame.help;
     connect(m_pHelp, &QPushButton::clicked, this, [this] {
         if (SettingsPageWidget* page = CurrentPageWidget())
             pw::openHelpTopic(page->HelpContext());
@@ -184,16 +167,7 @@ void C_ObjSettPropertySheet::AddPage(C_ObjectSettingsPage* page) {
     holder->SetPageSize(QSize(int(r.right * scale.width()), int(r.bottom * scale.height())));
     const int index = m_pTabs->addTab(holder, holder->Content()->Caption());
     // Bitmap 287: sixteen-pixel pictures side by side, pure green where they are transparent.
-    const QImage strip = pw::Resources::bitmap(pw::bmp::ObjectSettingsTabs);
-    const int image = page->GetImageIndex();
-    if (!strip.isNull() && image >= 0 && (image + 1) * kTabImageWidth <= strip.width()) {
-        QPixmap pic =
-            QPixmap::fromImage(strip.copy(image * kTabImageWidth, 0, kTabImageWidth, strip.height()));
-        const QColor key = pw::Resources::bitmapKeyColor(pw::bmp::ObjectSettingsTabs);
-        if (key.isValid())
-            pic.setMask(pic.createMaskFromColor(key, Qt::MaskInColor));
-        m_pTabs->setTabIcon(index, QIcon(pic));
-    }
+    SetTabPicture(m_pTabs, index, pw::bmp::ObjectSettingsTabs, page->GetImageIndex());
     LayOutAroundPage();
 }
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/pictures/BmpDialog.h"
 
+#include "app/dialogs/tests/PictureFixtures.h"
 #include "app/model/objects/ItemPicture.h"
 
 #include "imaging/Bitmap.h"
@@ -22,43 +23,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-namespace {
-
-void Put32(QByteArray& a, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        a.append(char((v >> (8 * i)) & 0xFF));
-}
-
-// A 24-bit BMP of one colour; bytes of padding make the file as long as wanted.
-QByteArray SolidBmp(int w, int h, QRgb colour, int padTo = 0) {
-    const int row = (w * 3 + 3) & ~3;
-    QByteArray a("BM");
-    Put32(a, 54 + row * h);
-    Put32(a, 0);
-    Put32(a, 54);
-    Put32(a, 40);
-    Put32(a, quint32(w));
-    Put32(a, quint32(h));
-    a.append("\x01\x00\x18\x00", 4);
-    Put32(a, 0);
-    Put32(a, quint32(row * h));
-    Put32(a, 2835);
-    Put32(a, 2835);
-    Put32(a, 0);
-    Put32(a, 0);
-    for (int y = 0; y < h; ++y) {
-        QByteArray line;
-        for (int x = 0; x < w; ++x)
-            line.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour)));
-        line.resize(row, '\0');
-        a += line;
-    }
-    if (a.size() < padTo)
-        a.resize(padTo, '\0');
-    return a;
-}
-
-} // namespace
+using picture_fixtures::SolidBmp;
 
 class PictureFileDialogTest : public ::testing::Test {
 protected:

@@ -152,10 +152,14 @@ void C_ItemPicture::ApplySettings(C_ObjSettPageList& list, std::unique_ptr<C_Bac
     C_Item::ApplySettings(list, out ? &parent : nullptr);
     std::unique_ptr<C_Backup> own;
     auto* page = list.Find<C_PicturePage>(IDD_PICTURE_PAGE);
+    // Only the page this object offered carries its picture back: a page merged from another
+    // object's belongs to that object. A picture loaded into an object that had none counts too.
+    if (page && page->GetPicture() == &m_picture) {
+        page->OnOK();
+        if (m_picture.IsValid() == 1)
+            m_nStatus = 0;
+    }
     if (page && m_nStatus == 0) {
-        // Copying the working picture back is the page's OK; doing it again changes nothing.
-        if (page->GetPicture() == &m_picture)
-            page->OnOK();
         if (out)
             own = std::move(m_pPendingBackup);
         m_pPendingBackup.reset();

@@ -22,6 +22,8 @@
 #include "app/dialogs/form/FormPageSizePage.h"
 #include "app/dialogs/formula/FormulaWizDlg.h"
 #include "app/dialogs/pictures/BmpDialog.h"
+#include "app/dialogs/pictures/PictureDlg.h"
+#include "app/dialogs/pictures/PicturePropertySheet.h"
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 #include "app/model/document/FormDoc.h"
 #include "app/model/document/Page.h"
@@ -225,12 +227,17 @@ C_ShellHooks C_ShellHooks::Defaults() {
                 RunFormulaCommand(*def);
             return true;
         }
-        if (!view.GetDocument())
+        C_FormDoc* doc = view.GetDocument();
+        if (!doc)
             return false;
         switch (commandId) {
         case pw::cmd::FormProperties:
-            if (RunFormProperties(*view.GetDocument(), parent))
-                view.GetDocument()->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+            if (RunFormProperties(*doc, parent))
+                doc->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
+            return true;
+        case pw::cmd::PageBackground:
+            if (C_Page* page = view.GetCurrentPage(); page && RunPageBackground(*page, parent))
+                doc->UpdateAllViews(nullptr, HINT_REDRAW_ALL);
             return true;
         case pw::cmd::PageSettings:
             RunPageSettings(view, parent);
@@ -282,6 +289,7 @@ C_PWApp::~C_PWApp() {
     pw::setMessageBoxOwner(nullptr);
     C_FormDefView::SetObjectSettingsRunner({});
     C_BmpDialog::SetSettings(nullptr);
+    C_PictureDlg::SetHooks({});
     C_FormulaWizDlg::SetSettings(nullptr);
     C_FormBaseView::SetPrintHandler({});
     delete m_frame.data();
@@ -291,6 +299,22 @@ C_PWApp::~C_PWApp() {
     m_resources.reset();
     if (s_app == this)
         s_app = nullptr;
+}
+
+void C_PWApp::InstallPictureDialogHooks() {
+    // The crop page measures real coordinates against the active form's paper and loads from the
+    // settings' picture folder, else from the folder it loaded from last.
+    C_PictureDlgHooks hooks;
+    hooks.activeFormPaper = [this]() -> std::optional<QSize> {
+        C_ChildFrame* child = m_frame ? m_frame->ActiveChild() : nullptr;
+        if (!child || !child->Document())
+            return std::nullopt;
+        return QSize(child->Document()->GetPageWidth(), child->Document()->GetPageHeight());
+    };
+    hooks.picturesFolder = [this] { return m_settings ? m_settings->PicturesPath : QString(); };
+    hooks.lastPictureFolder = [this] { return m_folders.PicturePath; };
+    hooks.setLastPictureFolder = [this](const QString& folder) { m_folders.PicturePath = folder; };
+    C_PictureDlg::SetHooks(std::move(hooks));
 }
 
 C_MainFrame* C_PWApp::MainFrame() const {
@@ -396,6 +420,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     C_BmpDialog::SetSettings(m_registry.get());
     C_FormulaWizDlg::SetSettings(m_settings.get());
     InstallPictureChooser([this]() -> QWidget* { return m_frame; });
+    InstallPictureDialogHooks();
     CreateProjectPane();
     m_frame->canClose = [this] {
         if (!m_template->SaveAllModified())

@@ -158,6 +158,7 @@ public:
 private:
     void OnOpenFormOrProject();
     void CreateProjectPane();
+    void InstallPictureDialogHooks();
     // A file the user chose or named: a form or, by its suffix, a project.
     void OpenFormOrProjectFile(const QString& path);
     void OnFileNew();

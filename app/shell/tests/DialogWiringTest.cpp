@@ -3,9 +3,16 @@
 #include "app/shell/dialogs/FileFormDlg.h"
 #include "app/shell/dialogs/NewDlg.h"
 
+#include "app/dialogs/pictures/BmpDialog.h"
+#include "app/dialogs/pictures/PictureDlg.h"
+#include "app/dialogs/pictures/PicturePropertySheet.h"
+#include "app/model/document/Page.h"
+#include "imaging/Bitmap.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -22,6 +29,8 @@ protected:
     }
     void TearDown() override {
         C_FileFormDlg::setChooser({});
+        PictureSheet::SetSheetRunner({});
+        C_BmpDialog::SetRunner({});
         ShellTest::TearDown();
     }
 };
@@ -58,6 +67,58 @@ TEST_F(DialogWiringTest, NewMakesAFormNamedInTheNewDialog) {
     ASSERT_EQ(windows().size(), 1u);
     EXPECT_EQ(active()->Document()->GetTitle(), QStringLiteral("Přihláška"));
     EXPECT_EQ(active()->View()->Kind(), C_ViewKind::Definition);
+}
+
+TEST_F(DialogWiringTest, PageBackgroundGivesTheCurrentPageThePictureLoadedInTheSheet) {
+    // A small grey scan, saved where the user picks it.
+    CKV_Bitmap scan;
+    BITMAP header;
+    header.bmWidth = 8;
+    header.bmHeight = 6;
+    header.bmBitsPixel = 8;
+    header.bmWidthBytes = 8;
+    std::vector<BYTE> pixels(48, 90);
+    header.bmBits = pixels.data();
+    DWORD palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = DWORD(i) * 0x010101;
+    scan.Recreate(&header, 48, CD_GRAYSCALE, nullptr, 0, palette, 100.0, 100.0);
+    const QString file = path(QStringLiteral("sken.bmp"));
+    ASSERT_EQ(scan.SaveImage(file, 1), 0);
+    C_BmpDialog::SetRunner([&](C_BmpDialog& d) {
+        d.selectFile(file);
+        d.show();
+        d.accept();
+        return d.result();
+    });
+    // An empty form opens in definition mode.
+    ASSERT_TRUE(start({writeForm(QStringLiteral("prázdný.pww"), false)}));
+    ASSERT_NE(active(), nullptr);
+    ASSERT_EQ(active()->View()->Kind(), C_ViewKind::Definition);
+    C_FormDoc* doc = active()->Document();
+    doc->SetModifiedFlag(false);
+    int runs = 0;
+    PictureSheet::SetSheetRunner([&](C_PicturePropertySheet& sheet) {
+        ++runs;
+        sheet.show();
+        auto* crop = qobject_cast<C_PictureDlg*>(sheet.Tabs()->widget(0));
+        EXPECT_NE(crop, nullptr);
+        if (crop) {
+            // The crop page measures against the active form's paper, in whole millimetres.
+            EXPECT_EQ(crop->PageSizeMM(), QSize(doc->GetPageWidth() / 10, doc->GetPageHeight() / 10));
+            crop->OnLoad();
+        }
+        sheet.OkButton()->click();
+        return sheet.result();
+    });
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::PageBackground));
+    EXPECT_EQ(runs, 1);
+    C_Page* page = doc->GetFirstPage();
+    ASSERT_TRUE(page->HasBackground());
+    EXPECT_EQ(page->GetBackgroundWidth(), 8);
+    EXPECT_TRUE(doc->IsModified());
+    // The load remembered its folder for the next picture.
+    EXPECT_EQ(app->Folders().PicturePath, QDir(dir.path()).absolutePath() + QLatin1Char('/'));
 }
 
 } // namespace

@@ -1938,6 +1938,7 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
     case EditSelectAll:
     case pw::cmd::ShowInvisibleLines:
     case FieldOrderAuto:
+    case PageBackground:
     case PageSettings:
         ui.Enable(true);
         return true;
