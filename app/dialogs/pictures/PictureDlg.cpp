@@ -581,9 +581,7 @@ QWidget* C_PictureDlg::DialogOwner() {
 
 void C_PictureDlg::OnLoad() {
     C_BmpDialog dialog(true, QStringLiteral("bmp"), {}, DialogOwner());
-    QString folder = Hooks().picturesFolder ? Hooks().picturesFolder() : QString();
-    if (folder.isEmpty() && Hooks().lastPictureFolder)
-        folder = Hooks().lastPictureFolder();
+    const QString folder = PictureFolder();
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
     if (dialog.DoModal() != QDialog::Accepted)
@@ -625,10 +623,23 @@ int C_PictureDlg::LoadFile(const QString& fileName) {
     return 0;
 }
 
+QString C_PictureDlg::PictureFolder() {
+    QString folder = Hooks().picturesFolder ? Hooks().picturesFolder() : QString();
+    if (folder.isEmpty() && Hooks().lastPictureFolder)
+        folder = Hooks().lastPictureFolder();
+    return folder;
+}
+
 int C_PictureDlg::OnSave() {
     const SaveChooser& chooser = State().saveChooser;
+    // The dialog opens beside the picture last loaded or saved, else in the pictures folder.
+    QString offered = m_strPathName;
+    if (offered.isEmpty()) {
+        const QString folder = PictureFolder();
+        offered = folder.isEmpty() ? m_strFileName : QDir(folder).filePath(m_strFileName);
+    }
     const QString path =
-        chooser ? chooser(DialogOwner(), m_strFileName) : DefaultSaveChooser(DialogOwner(), m_strFileName);
+        chooser ? chooser(DialogOwner(), offered) : DefaultSaveChooser(DialogOwner(), offered);
     if (path.isEmpty())
         return 0;
     m_strFileName = QFileInfo(path).fileName();

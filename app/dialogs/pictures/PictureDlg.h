@@ -66,6 +66,8 @@ public:
 
     static void SetHooks(C_PictureDlgHooks hooks);
     static const C_PictureDlgHooks& Hooks();
+    // The folder pictures are loaded from: the settings' one, else the last one used.
+    static QString PictureFolder();
     // The save dialog: answers the chosen full path or empty. The default is a file dialog with
     // the three save filters asking before it overwrites; tests answer it themselves.
     using SaveChooser = std::function<QString(QWidget* parent, const QString& fileName)>;

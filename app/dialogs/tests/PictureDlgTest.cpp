@@ -587,8 +587,9 @@ TEST_F(PictureDlgTest, SaveWritesThePictureAndReportsAFailure) {
     EXPECT_EQ(back.GetWidth(), 30);
     EXPECT_EQ(Colour(back, 2, 2), qRgb(9, 99, 199));
 
+    // The next save is offered beside the last one.
     QTest::mouseClick(Button(page, 1249), Qt::LeftButton);
-    EXPECT_EQ(offered, "out.pcx");
+    EXPECT_EQ(offered, answer);
 
     struct Case {
         QString path;
