@@ -1402,21 +1402,9 @@ bool C_FormDefView::ReplaceAllOnPage(const QString& text, const QString& replace
 }
 
 bool C_FormDefView::ReplaceAll(const QString& text, const QString& replacement, bool currentPageOnly) {
-    C_FormDoc* doc = GetDocument();
-    if (!doc)
+    if (!GetDocument())
         return false;
-    bool result = false;
-    if (currentPageOnly) {
-        result = ReplaceAllOnPage(text, replacement);
-    } else {
-        C_Page* remembered = GetCurrentPage();
-        for (C_Page* page = doc->GetFirstPage(); page; page = doc->GetNextPage(page)) {
-            SetCurrentPage(page);
-            result = ReplaceAllOnPage(text, replacement) || result;
-        }
-        if (remembered)
-            SetCurrentPage(remembered);
-    }
+    const bool result = OnEachPage(currentPageOnly, [&] { return ReplaceAllOnPage(text, replacement); });
     InvalidateAll();
     viewport()->repaint();
     return result;

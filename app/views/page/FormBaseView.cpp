@@ -172,6 +172,20 @@ C_Page* C_FormBaseView::SetCurrentPage(C_Page* page) {
     return previous;
 }
 
+bool C_FormBaseView::OnEachPage(bool currentPageOnly, const std::function<bool()>& onPage) {
+    if (currentPageOnly || !m_pDocument)
+        return onPage();
+    C_Page* remembered = m_pCurrentPage;
+    bool any = false;
+    for (C_Page* page = m_pDocument->GetFirstPage(); page; page = m_pDocument->GetNextPage(page)) {
+        SetCurrentPage(page);
+        any = onPage() || any;
+    }
+    if (remembered)
+        SetCurrentPage(remembered);
+    return any;
+}
+
 void C_FormBaseView::SyncWith(C_FormBaseView* other) {
     if (!other)
         return;

@@ -178,6 +178,9 @@ public:
     static constexpr int kHPageStep = 1000;
 
 protected:
+    // Runs onPage on the current page, or on every page of the form in turn with the current
+    // page restored afterwards; answers whether any run answered true.
+    bool OnEachPage(bool currentPageOnly, const std::function<bool()>& onPage);
     // Paints the page image over the viewport, then the overlay.
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
