@@ -1297,12 +1297,9 @@ void C_FormDefView::ScopeChanged() {
 }
 
 C_Item* C_FormDefView::FindField(const QString& text, bool currentPageOnly) {
-    C_FormDoc* doc = GetDocument();
     C_Page* page = GetCurrentPage();
-    if (!doc || !page)
+    if (!GetDocument() || !page)
         return nullptr;
-    // Without a page to stop at (it was removed) the search stops where it began.
-    C_Page* stop = m_pFindStartPage ? m_pFindStartPage : page;
     int from = page->GetItemCount() - 1;
     if (!m_selection.empty()) {
         C_Item* first = SelectedInDrawingOrder().front();
@@ -1312,24 +1309,10 @@ C_Item* C_FormDefView::FindField(const QString& text, bool currentPageOnly) {
             from = at - 1;
         }
     }
-    for (;;) {
-        for (int i = from; i >= 0; --i) {
-            C_Item* item = page->GetItemAt(i);
-            const C_ItemColumn* field = item->GetColumn();
-            if (field && field->GetCaption().contains(text, Qt::CaseSensitive))
-                return item;
-        }
-        if (currentPageOnly || doc->GetPageCount() <= 1)
-            return nullptr;
-        C_Page* next = doc->GetNextPage(page);
-        if (!next)
-            next = doc->GetFirstPage();
-        if (!next || next == stop || next == page)
-            return nullptr;
-        SetCurrentPage(next);
-        page = next;
-        from = page->GetItemCount() - 1;
-    }
+    return FindOnPages(from, currentPageOnly, [&](C_Item* item) {
+        const C_ItemColumn* field = item->GetColumn();
+        return field && field->GetCaption().contains(text, Qt::CaseSensitive);
+    });
 }
 
 bool C_FormDefView::FindNext(const QString& text, bool currentPageOnly) {

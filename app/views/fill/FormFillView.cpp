@@ -583,40 +583,17 @@ void C_FormFillView::ScopeChanged() {
 }
 
 C_Item* C_FormFillView::FindField(const QString& text, bool currentPageOnly) {
-    C_FormDoc* doc = GetDocument();
     C_Page* page = GetCurrentPage();
-    if (!doc || !page)
+    if (!GetDocument() || !page)
         return nullptr;
+    // Backwards from the object before the active one, or from the last object.
     C_ItemColumn* active = GetActiveField();
-    C_Item* from = active ? active->GetItem() : nullptr;
-    for (;;) {
-        const auto& items = page->GetItemList();
-        // Backwards from the object before the active one, or from the last object.
-        int i = int(items.size()) - 1;
-        if (from) {
-            for (int k = 0; k < int(items.size()); ++k)
-                if (items[size_t(k)].get() == from) {
-                    i = k - 1;
-                    break;
-                }
-        }
-        for (; i >= 0; --i) {
-            C_Item* item = items[size_t(i)].get();
-            auto* field = dynamic_cast<C_ITextColumn*>(item->GetColumn());
-            if (field && field->IsEditable() && field->GetTextPtr()->contains(text, Qt::CaseSensitive))
-                return item;
-        }
-        if (currentPageOnly || doc->GetPageCount() <= 1)
-            return nullptr;
-        C_Page* next = doc->GetNextPage(page);
-        if (!next)
-            next = doc->GetFirstPage();
-        if (!next || next == m_pFindStartPage || next == page)
-            return nullptr;
-        SetCurrentPage(next);
-        page = next;
-        from = nullptr;
-    }
+    const int at = active ? page->FindItem(active->GetItem()) : -1;
+    const int from = at >= 0 ? at - 1 : page->GetItemCount() - 1;
+    return FindOnPages(from, currentPageOnly, [&](C_Item* item) {
+        auto* field = dynamic_cast<C_ITextColumn*>(item->GetColumn());
+        return field && field->IsEditable() && field->GetTextPtr()->contains(text, Qt::CaseSensitive);
+    });
 }
 
 bool C_FormFillView::FindNext(const QString& text, bool currentPageOnly) {

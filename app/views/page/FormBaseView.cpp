@@ -136,6 +136,9 @@ void C_FormBaseView::OnUpdate(int hint, const C_UpdateHint& object) {
         }
         break;
     case HINT_PAGE_LEAVING:
+        // A search never stops at a page that is gone.
+        if (object.page && object.page == m_pFindStartPage)
+            m_pFindStartPage = nullptr;
         if (object.page && object.page == m_pCurrentPage && m_pDocument) {
             C_Page* next = m_pDocument->GetNextPage(m_pCurrentPage);
             SetCurrentPage(next ? next : m_pDocument->GetPrevPage(m_pCurrentPage));
@@ -184,6 +187,29 @@ bool C_FormBaseView::OnEachPage(bool currentPageOnly, const std::function<bool()
     if (remembered)
         SetCurrentPage(remembered);
     return any;
+}
+
+C_Item* C_FormBaseView::FindOnPages(int from, bool currentPageOnly,
+                                    const std::function<bool(C_Item*)>& matches) {
+    C_Page* page = m_pCurrentPage;
+    if (!m_pDocument || !page)
+        return nullptr;
+    C_Page* stop = m_pFindStartPage ? m_pFindStartPage : page;
+    for (;;) {
+        for (int i = from; i >= 0; --i)
+            if (C_Item* item = page->GetItemAt(i); matches(item))
+                return item;
+        if (currentPageOnly || m_pDocument->GetPageCount() <= 1)
+            return nullptr;
+        C_Page* next = m_pDocument->GetNextPage(page);
+        if (!next)
+            next = m_pDocument->GetFirstPage();
+        if (!next || next == stop || next == page)
+            return nullptr;
+        SetCurrentPage(next);
+        page = next;
+        from = page->GetItemCount() - 1;
+    }
 }
 
 void C_FormBaseView::SyncWith(C_FormBaseView* other) {

@@ -181,6 +181,11 @@ protected:
     // Runs onPage on the current page, or on every page of the form in turn with the current
     // page restored afterwards; answers whether any run answered true.
     bool OnEachPage(bool currentPageOnly, const std::function<bool()>& onPage);
+    // The walk of the find commands: the objects backwards in drawing order from index from of
+    // the current page, then page after page (the last wraps to the first) until the search's
+    // start page comes round; the page of a match becomes the current page. Without a start page
+    // (it was removed) the walk stops where it began.
+    C_Item* FindOnPages(int from, bool currentPageOnly, const std::function<bool(C_Item*)>& matches);
     // Paints the page image over the viewport, then the overlay.
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -64,6 +64,24 @@ TEST_F(FillFindTest, SearchOverAllPagesWrapsAndStopsWhereTheScopeWasChosen) {
     EXPECT_EQ(view->GetCurrentPage(), p2);
 }
 
+TEST_F(FillFindTest, SearchWhoseStartPageWasRemovedStopsWhereItBegan) {
+    C_Page* p1 = doc.AppendPage();
+    C_Page* p2 = doc.AppendPage();
+    C_Page* p3 = doc.AppendPage();
+    Text(p2, 100, "Brno");
+    Text(p3, 100, "Praha");
+    Show();
+    view->SetCurrentPage(p1);
+    view->ScopeChanged();
+    std::unique_ptr<C_Page> gone = doc.RemovePage(p1);
+    view->SetCurrentPage(p2);
+    EXPECT_TRUE(view->FindNext("Praha", false));
+    EXPECT_EQ(view->GetCurrentPage(), p3);
+    // Nothing more to find: the walk ends before p3, where it began, instead of circling the
+    // pages forever.
+    EXPECT_FALSE(view->FindNext("Praha", false));
+}
+
 TEST_F(FillFindTest, FindPassesLockedAndComputedFieldsAndReplaceAllOnlyLockedOnes) {
     C_Page* page = doc.AppendPage();
     auto* locked = Text(page, 100, "ano");
