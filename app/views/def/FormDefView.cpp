@@ -203,12 +203,19 @@ void C_FormDefView::C_ItemsRubber::ResizeHorizontal(int w, int base) {
     }
 }
 
+namespace {
+
+// A span dragged from a fixed edge stays on the page: at most the room ahead of the edge when it
+// grows that way, at most the room behind it when it turns over.
+int ClampSpan(int span, int roomAhead, int roomBehind) {
+    return span > 0 ? std::min(span, roomAhead) : -std::min(-span, roomBehind);
+}
+
+} // namespace
+
 void C_FormDefView::C_ItemsRubber::ResizeTop(int h) {
     const int bottom = m_startBound.bottom;
-    if (h > 0)
-        h = std::min(h, bottom - m_page.top);
-    else
-        h = -std::min(-h, m_page.bottom - bottom);
+    h = ClampSpan(h, bottom - m_page.top, m_page.bottom - bottom);
     ResizeVertical(h, bottom);
     m_current.top = m_current.bottom - h;
     m_current = m_current.Normalized();
@@ -216,10 +223,7 @@ void C_FormDefView::C_ItemsRubber::ResizeTop(int h) {
 
 void C_FormDefView::C_ItemsRubber::ResizeBottom(int h) {
     const int top = m_startBound.top;
-    if (h > 0)
-        h = std::min(h, m_page.bottom - top);
-    else
-        h = -std::min(-h, top - m_page.top);
+    h = ClampSpan(h, m_page.bottom - top, top - m_page.top);
     ResizeVertical(h, top);
     m_current.bottom = m_current.top + h;
     m_current = m_current.Normalized();
@@ -227,10 +231,7 @@ void C_FormDefView::C_ItemsRubber::ResizeBottom(int h) {
 
 void C_FormDefView::C_ItemsRubber::ResizeLeft(int w) {
     const int right = m_startBound.right;
-    if (w > 0)
-        w = std::min(w, right - m_page.left);
-    else
-        w = -std::min(-w, m_page.right - right);
+    w = ClampSpan(w, right - m_page.left, m_page.right - right);
     ResizeHorizontal(w, right);
     m_current.left = m_current.right - w;
     m_current = m_current.Normalized();
@@ -238,10 +239,7 @@ void C_FormDefView::C_ItemsRubber::ResizeLeft(int w) {
 
 void C_FormDefView::C_ItemsRubber::ResizeRight(int w) {
     const int left = m_startBound.left;
-    if (w > 0)
-        w = std::min(w, m_page.right - left);
-    else
-        w = -std::min(-w, left - m_page.left);
+    w = ClampSpan(w, m_page.right - left, left - m_page.left);
     ResizeHorizontal(w, left);
     m_current.right = m_current.left + w;
     m_current = m_current.Normalized();
