@@ -304,7 +304,7 @@ void CColourPopup::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Down:
         if (c == kNone)
-            target = hasC ? kCustom : hasD ? kDefault : 0;
+            target = downFallback;
         else if (c == kDefault)
             target = 0;
         else if (c == kCustom)
@@ -314,7 +314,7 @@ void CColourPopup::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Up:
         if (c == kNone)
-            target = hasD ? kDefault : hasC ? kCustom : kColours - 1;
+            target = upFallback;
         else if (c == kDefault)
             target = hasC ? kCustom : kColours - 1;
         else if (c == kCustom)
@@ -324,7 +324,7 @@ void CColourPopup::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Right:
         if (c == kNone)
-            target = hasC ? kCustom : hasD ? kDefault : 0;
+            target = downFallback;
         else if (c == kDefault)
             target = 0;
         else if (c == kCustom)
@@ -335,7 +335,7 @@ void CColourPopup::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Left:
         if (c == kNone)
-            target = hasD ? kDefault : hasC ? kCustom : kColours - 1;
+            target = upFallback;
         else if (c == kDefault)
             target = hasC ? kCustom : kColours - 1;
         else if (c == kCustom)
