@@ -210,6 +210,10 @@ TEST_F(UpdateLogicTest, ABadServicePackIsRefusedBeforeTheInstallationIsTouched) 
          string(IDS_CABINET_DAMAGED)},
         {"too many entries", writeCabinet(servicePack(tooMany)), string(IDS_CABINET_TOO_LARGE)},
         {"not a cabinet", "MSCF but nothing more", string(IDS_CABINET_DAMAGED)},
+        {"readme continued in another cabinet",
+         writeCabinet({{"pw", "new"}, {"SP1_Readme.txt", "r", 0x20, 0xfffd}}), string(IDS_CABINET_MULTIPART)},
+        {"second cabinet of a set", writeCabinet(servicePack({{"pw", "new"}}), {.setIndex = 1}),
+         string(IDS_CABINET_MULTIPART)},
     };
     for (const Case& c : cases) {
         putCabinet(c.cabinet);
