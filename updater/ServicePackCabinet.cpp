@@ -58,7 +58,7 @@ bool decodeName(const mscabd_file* file, QString* name) {
 
 // The folder index of every entry, read from the cabinet's own file table: the decompressor
 // files an entry continued across cabinets under one of this cabinet's folders and does not say
-// so. Empty when the table cannot be read.
+// so. None when the table cannot be read.
 std::optional<QList<quint16>> folderIndices(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
