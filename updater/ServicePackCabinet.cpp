@@ -7,14 +7,19 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <mspack.h>
 
 #include <memory>
+#include <optional>
 
 namespace pwupdate {
 
 namespace {
+
+// Folder indices from this one on mark an entry that continues across cabinets.
+constexpr quint16 kContinuedFolder = 0xfffd;
 
 struct DecompressorDeleter {
     void operator()(mscab_decompressor* d) const { mspack_destroy_cab_decompressor(d); }
@@ -49,6 +54,41 @@ bool decodeName(const mscabd_file* file, QString* name) {
     }
     *name = pw::fromCp1250(bytes);
     return true;
+}
+
+// The folder index of every entry, read from the cabinet's own file table: the decompressor
+// files an entry continued across cabinets under one of this cabinet's folders and does not say
+// so. None when the table cannot be read.
+std::optional<QList<quint16>> folderIndices(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(36);
+    if (header.size() < 36)
+        return std::nullopt;
+    const auto* h = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 filesAt = qFromLittleEndian<quint32>(h + 16);
+    const quint16 count = qFromLittleEndian<quint16>(h + 28);
+    if (!file.seek(filesAt))
+        return std::nullopt;
+    // Each entry: length, offset, folder index, date, time, attributes, then the name and a zero.
+    constexpr int kFixed = 16;
+    constexpr int kMaxName = 1024;
+    QList<quint16> result;
+    result.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray fixed = file.read(kFixed);
+        if (fixed.size() < kFixed)
+            return std::nullopt;
+        result.append(qFromLittleEndian<quint16>(fixed.constData() + 8));
+        char c = 1;
+        int length = 0;
+        while (c != 0) {
+            if (!file.getChar(&c) || ++length > kMaxName)
+                return std::nullopt;
+        }
+    }
+    return result;
 }
 
 CabinetContents failure(CabinetContents::Error error, const QString& detail = {}) {
@@ -99,8 +139,29 @@ CabinetContents readServicePack(const QString& cabinetPath, const QString& extra
     mscabd_cabinet* cab = cabinet.get();
     if (!cab)
         return failure(Error::Damaged);
-    if ((cab->flags & (MSCAB_HDR_PREVCAB | MSCAB_HDR_NEXTCAB)) || cab->next || cab->prevcab || cab->nextcab)
+    if ((cab->flags & (MSCAB_HDR_PREVCAB | MSCAB_HDR_NEXTCAB)) || cab->next || cab->prevcab || cab->nextcab ||
+        cab->set_index != 0)
         return failure(Error::MultiPart);
+
+    // Every entry must lie in a folder of this cabinet: 0xFFFD to 0xFFFF continue an entry into or
+    // from another cabinet, and any other index past the folders is no folder at all.
+    const std::optional<QList<quint16>> folders = folderIndices(cabinetPath);
+    if (!folders)
+        return failure(Error::Damaged);
+    int folderCount = 0;
+    for (const mscabd_folder* folder = cab->folders; folder; folder = folder->next)
+        ++folderCount;
+    int fileCount = 0;
+    for (const mscabd_file* file = cab->files; file; file = file->next)
+        ++fileCount;
+    if (folders->size() != fileCount)
+        return failure(Error::Damaged);
+    for (const quint16 index : *folders) {
+        if (index >= kContinuedFolder)
+            return failure(Error::MultiPart);
+        if (index >= folderCount)
+            return failure(Error::Damaged);
+    }
 
     CabinetContents result;
     qint64 total = 0;

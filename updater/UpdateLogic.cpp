@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <iterator>
+#include <unistd.h>
+
 namespace pwupdate {
 
 namespace {
@@ -69,6 +72,23 @@ void C_UpdateLogic::OnInitDialog() {
     m_strTargetVersion = string(IDS_TARGET_VERSION);
     m_strStatus = string(IDS_ASK_UPDATE);
     installEnabled_ = CheckInstallation();
+    removeInterruptedRun();
+}
+
+// A run that was killed (a power cut, a logout) leaves its extraction folder and hidden files
+// beside the targets; the targets themselves hold their old or their new bytes.
+void C_UpdateLogic::removeInterruptedRun() {
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList folders = temp.entryInfoList({QString::fromUtf16(kExtractPrefix) + u'*'},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        // Only folders of this user's runs: the temporary folder may be shared.
+        if (folder.fileName().size() == qsizetype(std::size(kExtractPrefix)) - 1 + 6 &&
+            folder.ownerId() == ::getuid())
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+    if (installEnabled_)
+        removeInterruptedInstall(m_strInstallDir);
 }
 
 bool C_UpdateLogic::CheckInstallation() {
@@ -102,10 +122,21 @@ bool C_UpdateLogic::CheckInstallation() {
     return ok;
 }
 
-void C_UpdateLogic::refuse(const QString& reason) {
+void C_UpdateLogic::refuse(const QString& reason, const QList<UnrestoredFile>& unrestored) {
     m_strStatus = string(IDS_CANNOT_UPDATE);
     showStatus();
-    message(reason + QStringLiteral("\n\n") + string(IDS_NOTHING_CHANGED));
+    if (unrestored.isEmpty()) {
+        message(reason + QStringLiteral("\n\n") + string(IDS_NOTHING_CHANGED));
+        return;
+    }
+    QString text = reason + QStringLiteral("\n\n") + string(IDS_NOT_RESTORED);
+    for (const UnrestoredFile& file : unrestored) {
+        text += QStringLiteral("\n") + QDir::toNativeSeparators(file.target) + QStringLiteral(" – ");
+        text += file.oldBytes.isEmpty()
+                    ? string(IDS_NEW_FILE_NOT_REMOVED)
+                    : string(IDS_OLD_BYTES_IN) + u' ' + QDir::toNativeSeparators(file.oldBytes);
+    }
+    message(text + QStringLiteral("\n\n") + string(IDS_SAVE_OLD_BYTES));
 }
 
 // The version is written only once the files are in place; a settings file that cannot be
@@ -154,7 +185,8 @@ void C_UpdateLogic::OnInstall() {
     }
 
     [&] {
-        QTemporaryDir extractDir(QDir(QDir::tempPath()).filePath(QStringLiteral("pwupdate-XXXXXX")));
+        QTemporaryDir extractDir(
+            QDir(QDir::tempPath()).filePath(QString::fromUtf16(kExtractPrefix) + QStringLiteral("XXXXXX")));
         if (!extractDir.isValid())
             return refuse(string(IDS_EXTRACT_FAILED));
         const CabinetContents contents =
@@ -170,10 +202,11 @@ void C_UpdateLogic::OnInstall() {
         const InstallResult result = installFiles(
             m_strInstallDir, files, [this] { return recordVersion(); }, env_.fault);
         if (result.commitFailed)
-            return refuse(string(IDS_VERSION_NOT_WRITTEN));
+            return refuse(string(IDS_VERSION_NOT_WRITTEN), result.unrestored);
         if (!result.ok)
             return refuse(string(IDS_COPY_FAILED) + QLatin1Char('\n') +
-                          QDir::toNativeSeparators(result.failedPath));
+                              QDir::toNativeSeparators(result.failedPath),
+                          result.unrestored);
 
         m_strStatus = string(IDS_UPDATED);
         showStatus();

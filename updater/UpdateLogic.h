@@ -18,6 +18,8 @@ inline constexpr char16_t kReadmeName[] = u"SP1_Readme.txt";
 inline constexpr char16_t kEditionName[] = u"Velto";
 inline constexpr char16_t kMainAppPath[] = u"MainAppPath";
 inline constexpr char16_t kCurrentVersion[] = u"CurrentVersion";
+// The extraction folder in the temporary folder: this prefix and six characters of its own.
+inline constexpr char16_t kExtractPrefix[] = u"pwupdate-";
 
 // What the updater needs of the world; tests give their own.
 struct UpdateEnvironment {
@@ -35,7 +37,8 @@ class C_UpdateLogic {
 public:
     explicit C_UpdateLogic(UpdateEnvironment environment);
 
-    // Title and texts, then the installation check that enables Install.
+    // Title and texts, then the installation check that enables Install; then removes what an
+    // interrupted run left behind.
     void OnInitDialog();
     // Reads the installed version and the installation folder; false (with its message and the
     // status "cannot update") when there is nothing to update.
@@ -58,7 +61,8 @@ public:
 private:
     void message(const QString& text);
     void showStatus();
-    void refuse(const QString& reason);
+    void refuse(const QString& reason, const QList<UnrestoredFile>& unrestored = {});
+    void removeInterruptedRun();
     bool settingsWritable() const;
     bool recordVersion();
 

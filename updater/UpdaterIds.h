@@ -26,6 +26,10 @@ inline constexpr int IDS_COPY_FAILED = 25;
 inline constexpr int IDS_VERSION_NOT_WRITTEN = 26;
 inline constexpr int IDS_README_NOT_OPENED = 27;
 inline constexpr int IDS_NOTHING_CHANGED = 30;
+inline constexpr int IDS_NOT_RESTORED = 31;
+inline constexpr int IDS_OLD_BYTES_IN = 32;
+inline constexpr int IDS_NEW_FILE_NOT_REMOVED = 33;
+inline constexpr int IDS_SAVE_OLD_BYTES = 34;
 
 // Dialog 102 and its controls (objectName "c" + id).
 inline constexpr int IDD_UPDATE = 102;

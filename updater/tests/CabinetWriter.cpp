@@ -63,7 +63,7 @@ QByteArray writeCabinet(const QList<CabEntry>& entries, const CabOptions& option
         const bool first = &e == &entries.front();
         put32(files, quint32(first && options.firstLength >= 0 ? options.firstLength : e.data.size()));
         put32(files, offset);
-        put16(files, 0);      // folder 0
+        put16(files, e.folder);
         put16(files, 0x5a93); // 2025-04-19
         put16(files, 0x6000); // 12:00:00
         put16(files, e.attribs);
@@ -101,7 +101,7 @@ QByteArray writeCabinet(const QList<CabEntry>& entries, const CabOptions& option
     put16(cab, quint16(entries.size()));
     put16(cab, options.flags);
     put16(cab, 0x2212); // set id
-    put16(cab, options.flags & 1 ? 1 : 0);
+    put16(cab, quint16(options.setIndex >= 0 ? options.setIndex : options.flags & 1 ? 1 : 0));
     cab.append(setStrings);
     put32(cab, dataAt);
     put16(cab, quint16(blocks.size()));

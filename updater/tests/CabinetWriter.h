@@ -13,6 +13,7 @@ struct CabEntry {
     QByteArray name; // the stored name bytes
     QByteArray data;
     quint16 attribs = 0x20; // archive
+    quint16 folder = 0;     // the folder index written; 0xFFFD to 0xFFFF continue across cabinets
 };
 
 struct CabOptions {
@@ -20,6 +21,7 @@ struct CabOptions {
     int badChecksumBlock = -1; // this data block's checksum is off by one
     int blockSize = 32768;     // bytes per stored block, at most 32768
     qint64 firstLength = -1;   // the length the first entry claims, when not its data's
+    int setIndex = -1;         // the cabinet's number in its set, when not the one its flags imply
 };
 
 // The checksum of a cabinet's data block over bytes, seeded with seed.

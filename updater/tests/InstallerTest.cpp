@@ -3,11 +3,16 @@
 #include "updater/tests/InstallFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace pwupdate {
 namespace {
@@ -25,17 +30,36 @@ void setMode(const QString& path, unsigned mode) {
 class InstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(install()));
+        makeInstallation();
         ASSERT_TRUE(QDir().mkpath(source()));
+        for (const char* name : {"pw", "lib", "new.txt", "SP1_Readme.txt"}) {
+            put(source(), name, QByteArray("new ") + name);
+            files_.append({QString::fromLatin1(name), QDir(source()).filePath(name)});
+        }
+    }
+
+    void makeInstallation() {
+        ASSERT_TRUE(QDir(install()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(install()));
         put(install(), "pw", "old program");
         setMode(QDir(install()).filePath("pw"), kExecutable);
         put(install(), "lib", "old library");
         setMode(QDir(install()).filePath("lib"), kReadOnly);
         put(install(), "form.pww", "the user's form");
-        for (const char* name : {"pw", "lib", "new.txt", "SP1_Readme.txt"}) {
-            put(source(), name, QByteArray("new ") + name);
-            files_.append({QString::fromLatin1(name), QDir(source()).filePath(name)});
-        }
+    }
+
+    // Every step a successful installation takes, in order, with the commit as a step of its own.
+    QList<std::pair<InstallStep, int>> stepsOfASuccessfulRun() {
+        QList<std::pair<InstallStep, int>> steps;
+        EXPECT_TRUE(installFiles(
+                        install(), files_, [] { return true; },
+                        [&](InstallStep step, int index) {
+                            steps.append({step, index});
+                            return false;
+                        })
+                        .ok);
+        makeInstallation();
+        return steps;
     }
 
     void put(const QString& dir, const char* name, const QByteArray& bytes) {
@@ -101,6 +125,139 @@ TEST_F(InstallerTest, AnyFailureLeavesTheFolderExactlyAsItWas) {
             EXPECT_EQ(result.failedPath, QDir(install()).filePath(files_[c.index].name)) << c.what;
         }
         EXPECT_EQ(snapshot(install()), before) << c.what;
+    }
+}
+
+TEST_F(InstallerTest, AFailureAtAnyStepBeforeTheCommitLeavesTheFolderExactlyAsItWas) {
+    const auto steps = stepsOfASuccessfulRun();
+    const test::FolderSnapshot before = snapshot(install());
+    for (qsizetype failing = 0; failing < steps.size(); ++failing) {
+        if (steps[failing].first == InstallStep::Discard)
+            continue; // after the commit: the installation stands
+        int call = 0;
+        bool committed = false;
+        const InstallResult result = installFiles(
+            install(), files_,
+            [&] {
+                committed = true;
+                return true;
+            },
+            [&](InstallStep, int) { return call++ == failing; });
+        const std::string what = "failing step " + std::to_string(failing);
+        EXPECT_FALSE(result.ok) << what;
+        EXPECT_FALSE(committed) << what;
+        EXPECT_TRUE(result.unrestored.isEmpty()) << what;
+        EXPECT_EQ(snapshot(install()), before) << what;
+    }
+}
+
+// A run stopped dead, as by a power cut or a kill: the hook's exception leaves the installer at
+// once, with none of its own clean-up.
+struct Interrupted {};
+
+TEST_F(InstallerTest, InterruptedAtAnyStepEveryFileHoldsItsOldOrNewBytesAndTheNextRunCompletes) {
+    const auto steps = stepsOfASuccessfulRun();
+    ASSERT_TRUE(installFiles(install(), files_, [] { return true; }).ok);
+    const test::FolderSnapshot installed = snapshot(install());
+    makeInstallation();
+    const test::FolderSnapshot before = snapshot(install());
+
+    // Every step, and the commit, which the hook does not see.
+    for (qsizetype stop = 0; stop <= steps.size(); ++stop) {
+        const std::string what = stop < steps.size() ? "interrupted at step " + std::to_string(stop)
+                                                     : std::string("interrupted in the commit");
+        int call = 0;
+        try {
+            installFiles(
+                install(), files_,
+                [&]() -> bool {
+                    if (stop == steps.size())
+                        throw Interrupted();
+                    return true;
+                },
+                [&](InstallStep, int) {
+                    if (call++ == stop)
+                        throw Interrupted();
+                    return false;
+                });
+            ADD_FAILURE() << what << ": not interrupted";
+        } catch (const Interrupted&) {
+        }
+
+        const test::FolderSnapshot after = snapshot(install());
+        for (const QString& name : before.keys()) {
+            ASSERT_TRUE(after.contains(name)) << what << ": " << name.toStdString() << " is gone";
+            EXPECT_TRUE(after[name] == before[name] || after[name] == installed[name])
+                << what << ": " << name.toStdString() << " holds " << after[name].bytes.toStdString()
+                << " with mode " << std::oct << after[name].mode;
+        }
+        for (const QString& name : after.keys()) {
+            if (!before.contains(name) && !isInstallerLeftover(name)) {
+                EXPECT_EQ(after[name], installed[name]) << what << ": " << name.toStdString();
+            }
+        }
+
+        removeInterruptedInstall(install());
+        for (const QString& name : snapshot(install()).keys())
+            EXPECT_FALSE(name.startsWith(u'.')) << what << ": " << name.toStdString() << " left";
+        ASSERT_TRUE(installFiles(install(), files_, [] { return true; }).ok) << what;
+        EXPECT_EQ(snapshot(install()), installed) << what;
+        makeInstallation();
+    }
+}
+
+TEST_F(InstallerTest, AnUndoThatFailsNamesWhatIsLeftAndKeepsTheOldBytes) {
+    struct Case {
+        const char* what;
+        int failingReplace;
+        QList<int> failingRestores;
+        QStringList unrestored; // holding the new bytes
+        QStringList withOldBytes;
+    };
+    const Case cases[] = {
+        {"a replaced file", 2, {1}, {"lib"}, {"lib"}},
+        {"two replaced files", 2, {0, 1}, {"pw", "lib"}, {"pw", "lib"}},
+        {"a new file", 3, {2}, {"new.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        const test::FolderSnapshot before = snapshot(install());
+        const InstallResult result = installFiles(
+            install(), files_, [] { return true; },
+            [&](InstallStep step, int index) {
+                return (step == InstallStep::Replace && index == c.failingReplace) ||
+                       (step == InstallStep::Restore && c.failingRestores.contains(index));
+            });
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.failedPath, QDir(install()).filePath(files_[c.failingReplace].name)) << c.what;
+
+        const test::FolderSnapshot after = snapshot(install());
+        QStringList unrestored, kept;
+        for (const UnrestoredFile& file : result.unrestored) {
+            const QString name = QFileInfo(file.target).fileName();
+            unrestored.append(name);
+            EXPECT_EQ(after[name].bytes, "new " + name.toLatin1()) << c.what;
+            if (file.oldBytes.isEmpty())
+                continue;
+            kept.append(name);
+            ASSERT_EQ(QFileInfo(file.oldBytes).absolutePath(), QFileInfo(install()).absoluteFilePath());
+            EXPECT_TRUE(isInstallerLeftover(QFileInfo(file.oldBytes).fileName())) << c.what;
+            EXPECT_EQ(after[QFileInfo(file.oldBytes).fileName()], before[name]) << c.what;
+        }
+        EXPECT_EQ(unrestored, c.unrestored) << c.what;
+        EXPECT_EQ(kept, c.withOldBytes) << c.what;
+        // Every other file is back as it was, and no other hidden file is left.
+        for (const QString& name : after.keys()) {
+            if (unrestored.contains(name))
+                continue;
+            if (isInstallerLeftover(name)) {
+                EXPECT_TRUE(std::any_of(result.unrestored.begin(), result.unrestored.end(),
+                                        [&](const UnrestoredFile& f) { return f.oldBytes.endsWith(name); }))
+                    << c.what << ": " << name.toStdString();
+            } else {
+                EXPECT_EQ(after[name], before[name]) << c.what << ": " << name.toStdString();
+            }
+        }
+        makeInstallation();
     }
 }
 

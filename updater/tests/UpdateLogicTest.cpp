@@ -210,6 +210,10 @@ TEST_F(UpdateLogicTest, ABadServicePackIsRefusedBeforeTheInstallationIsTouched) 
          string(IDS_CABINET_DAMAGED)},
         {"too many entries", writeCabinet(servicePack(tooMany)), string(IDS_CABINET_TOO_LARGE)},
         {"not a cabinet", "MSCF but nothing more", string(IDS_CABINET_DAMAGED)},
+        {"readme continued in another cabinet",
+         writeCabinet({{"pw", "new"}, {"SP1_Readme.txt", "r", 0x20, 0xfffd}}), string(IDS_CABINET_MULTIPART)},
+        {"second cabinet of a set", writeCabinet(servicePack({{"pw", "new"}}), {.setIndex = 1}),
+         string(IDS_CABINET_MULTIPART)},
     };
     for (const Case& c : cases) {
         putCabinet(c.cabinet);
@@ -238,6 +242,55 @@ TEST_F(UpdateLogicTest, AFailureWhileCopyingRestoresTheFilesAndLeavesTheVersion)
     // The third file is refused when it is renamed into place, after the first two were.
     fault_ = [](InstallStep step, int index) { return step == InstallStep::Replace && index == 2; };
     expectRefused(string(IDS_COPY_FAILED) + "\n" + QDir(installDir_).filePath("third"), "third file");
+}
+
+TEST_F(UpdateLogicTest, AFailedUndoIsNeverReportedAsUnchanged) {
+    install(root_.filePath("pw"));
+    ASSERT_TRUE(test::writeFile(QDir(installDir_).filePath("lib"), "old library"));
+    setVersion(QStringLiteral("2.1"));
+    putCabinet(writeCabinet(servicePack({{"pw", "new program"}, {"lib", "new library"}, {"third", "3"}})));
+    // The third file fails to go into place, and the library then fails to go back.
+    fault_ = [](InstallStep step, int index) {
+        return (step == InstallStep::Replace && index == 2) || (step == InstallStep::Restore && index == 1);
+    };
+    auto logic = open();
+    logic->OnInstall();
+
+    const test::FolderSnapshot after = snapshot(installDir_);
+    QStringList hidden;
+    for (const QString& name : after.keys()) {
+        if (name.startsWith(u'.'))
+            hidden.append(name);
+    }
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_EQ(after[hidden[0]].bytes, "old library");
+    EXPECT_EQ(after["lib"].bytes, "new library");
+    EXPECT_EQ(after["pw"].bytes, "old program");
+    EXPECT_FALSE(after.contains("third"));
+    const QString expected = string(IDS_COPY_FAILED) + "\n" + QDir(installDir_).filePath("third") + "\n\n" +
+                             string(IDS_NOT_RESTORED) + "\n" + QDir(installDir_).filePath("lib") + " – " +
+                             string(IDS_OLD_BYTES_IN) + " " + QDir(installDir_).filePath(hidden[0]) + "\n\n" +
+                             string(IDS_SAVE_OLD_BYTES);
+    EXPECT_EQ(messages_, QStringList{expected});
+    EXPECT_FALSE(messages_.join("").contains(string(IDS_NOTHING_CHANGED)));
+    EXPECT_EQ(statuses_, texts({IDS_UPDATING, IDS_CANNOT_UPDATE}));
+    EXPECT_EQ(storedVersion(), QStringLiteral("2.1"));
+}
+
+TEST_F(UpdateLogicTest, OpeningRemovesWhatAnInterruptedRunLeftBehind) {
+    install(root_.filePath("pw"));
+    const QString leftover = QDir(installDir_).filePath(".pwupdate-0123456789abcdef");
+    ASSERT_TRUE(test::writeFile(leftover, "old program"));
+    ASSERT_TRUE(test::writeFile(QDir(installDir_).filePath(".pwupdate-notes"), "the user's own"));
+    ASSERT_TRUE(QDir(tmp()).mkpath("pwupdate-a1B2c3"));
+    ASSERT_TRUE(test::writeFile(QDir(tmp()).filePath("pwupdate-a1B2c3/0.part"), "extracted"));
+    ASSERT_TRUE(QDir(tmp()).mkpath("pwupdate-notes-of-another-program"));
+
+    auto logic = open();
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(snapshot(installDir_).keys(), (QStringList{".pwupdate-notes", "form.pww", "pw"}));
+    EXPECT_EQ(QDir(tmp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"pwupdate-notes-of-another-program"});
 }
 
 TEST_F(UpdateLogicTest, AMissingInstallationFolderIsSaid) {

@@ -146,10 +146,28 @@ bool IsStorableName(const QString& name) {
     return canEncodeCp1250(name) && !name.contains(u'\r') && !name.contains(u'\n');
 }
 
+namespace {
+
+// The path with its folder as the file system resolves it (symbolic links followed); the last
+// part stays as named, so a project file that is itself a link keeps its own name. Items are
+// stored with resolved folders, and the project folder must be seen the same way, or a project
+// reached through a link would store its own folder as a detour through the link's target.
+QString resolvedFolder(const QString& path) {
+    const QFileInfo fi(path);
+    QString folder = QDir(fi.path()).canonicalPath();
+    if (folder.isEmpty())
+        return path;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + fi.fileName();
+}
+
+} // namespace
+
 QString MakeRelativePath(const QString& folder, const QString& projectFolder) {
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || projectFolder.isEmpty())
         return folder;
-    QString rel = QDir(projectFolder).relativeFilePath(folder);
+    QString rel = QDir(resolvedFolder(projectFolder)).relativeFilePath(resolvedFolder(folder));
     if (rel == u"." || rel.isEmpty())
         return QString();
     rel.replace(u'/', u'\\');
@@ -587,10 +605,8 @@ bool ProjectModel::Parse(const QByteArray& bytes, LoadReport& report, const QStr
             parent = loaded.value(parentId, nullptr);
         if (rec->showsLabel() && !foundFile.isEmpty()) {
             // The file as the file system names it (a Windows file may give other case).
-            const QString realName = QFileInfo(foundFile).fileName();
-            if (rec->m_strLabel == rec->m_strName)
-                rec->m_strLabel = realName;
-            rec->m_strName = realName;
+            // The label stays as written, even where it spells the name in other case.
+            rec->m_strName = QFileInfo(foundFile).fileName();
             rec->m_strFullPath = foundFile;
         }
         if (rec->m_nType == PROJECT_FORM_ITEM || rec->m_nType == PROJECT_OTHERS_ITEM)

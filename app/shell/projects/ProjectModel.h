@@ -78,7 +78,8 @@ void FillFileFacts(C_ProjectItem& item, const QString& path);
 bool IsStorableName(const QString& name);
 
 // Folder (absolute, ending with "/") as the file writes it relative to projectFolder: "" for the
-// project folder itself, "forms\", "..\sub\". A folder that is not absolute stays as it is.
+// project folder itself, "forms\", "..\sub\"; both folders are compared with their symbolic links
+// resolved. A folder that is not absolute stays as it is.
 QString MakeRelativePath(const QString& folder, const QString& projectFolder);
 // Reading: "" gives the project folder; otherwise the file projectFolder + text + fileName,
 // with "\" or "/" between parts and each part matched case-insensitively when the exact name is

@@ -111,7 +111,8 @@ C_ProjectViewCtrl::C_ProjectViewCtrl(C_ProjectHost* host, QWidget* parent)
         m_images << QIcon(QPixmap::fromImage(img));
     }
     m_model->aboutToDelete = [this](C_ProjectItem* i) { forget(i); };
-    connect(this, &QTreeWidget::currentItemChanged, this, [this] {
+    // A click makes the item current before it selects it; the facts follow the selection.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!m_rebuilding)
             ShowItemFacts(2);
     });
@@ -274,7 +275,7 @@ bool C_ProjectViewCtrl::LoadProject(const QString& path, bool report) {
     if (!model->LoadProject(path, r, str(61505))) {
         if (report)
             pw::MessageBoxFromText(
-                str(61296), str(61902) + QDir::toNativeSeparators(path) + QStringLiteral("\n") + r.error,
+                str(61316), str(61902) + QDir::toNativeSeparators(path) + QStringLiteral("\n") + r.error,
                 pw::mb::Ok | pw::mb::IconError);
         UpdateFormCount();
         return false;
@@ -291,7 +292,7 @@ bool C_ProjectViewCtrl::LoadProject(const QString& path, bool report) {
         if (!r.duplicates.isEmpty())
             text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + str(61905) +
                     r.duplicates.join(QStringLiteral(", "));
-        pw::MessageBoxFromText(str(61296), text, pw::mb::Ok | pw::mb::IconWarning);
+        pw::MessageBoxFromText(str(61316), text, pw::mb::Ok | pw::mb::IconWarning);
     }
     return true;
 }

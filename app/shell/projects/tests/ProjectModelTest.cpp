@@ -159,6 +159,88 @@ TEST_F(ProjectModelTest, WindowsFileLoadsWithEveryItemFound) {
     EXPECT_FALSE(out.contains("db.mdb"));
 }
 
+TEST_F(ProjectModelTest, LabelsStayAsStoredWhateverTheDiskSpelling) {
+    touch("p/SMLOUVA.PWW");
+    touch("p/Dodatek.pww");
+    struct Case {
+        QString stored, label, expected;
+    } cases[] = {
+        {"smlouva.pww", "smlouva.pww", "smlouva.pww"}, // a label equal to the name is a label too
+        {"smlouva.pww", QString(), "smlouva.pww"},     // no label line: the name as written
+        {"DODATEK.PWW", "Dodatek ke smlouvě", "Dodatek ke smlouvě"},
+    };
+    for (const Case& c : cases) {
+        QStringList l = header();
+        l << block("P", "p.pwp", 1, 1, "PROJECT_ROOT", "PROJECT_ROOT")
+          << block("Formuláře", "", 2, 1, "PROJECT_ROOT_ITEM", "PROJECT_FORMS_FOLDER")
+          << block(c.stored, "", 3, 2, "PROJECT_FORM_ITEM", "PROJECT_FORMS_FOLDER", c.label);
+        ProjectModel m;
+        m.setProjectPath(path("p/p.pwp"));
+        LoadReport r;
+        ASSERT_TRUE(m.Parse(windowsFile(l), r)) << c.stored.toStdString();
+        const C_ProjectItem* form = m.root()->children[0]->children[0].get();
+        EXPECT_EQ(form->label(), c.expected) << c.stored.toStdString();
+        EXPECT_TRUE(form->m_bExists) << c.stored.toStdString();
+        EXPECT_FALSE(m.isModified()) << c.stored.toStdString();
+        const QString out = pw::fromCp1250(m.Serialize());
+        EXPECT_TRUE(out.contains("DB_AlternateName = " + c.expected + "\r\n")) << out.toStdString();
+    }
+}
+
+// The user reaches the project through a symbolic link; the files themselves lie in real/.
+TEST_F(ProjectModelTest, AProjectUnderASymlinkedFolderStoresPathsThatTravelWithIt) {
+    touch("real/proj/a.pww");
+    touch("real/proj/sub/b.pww");
+    ASSERT_TRUE(QFile::link(path("real"), path("link")));
+
+    const auto addForm = [](ProjectModel& m, const QString& file) {
+        auto rec = std::make_unique<C_ProjectItem>();
+        rec->m_nType = PROJECT_FORM_ITEM;
+        rec->m_nParentType = PROJECT_FORMS_FOLDER;
+        ASSERT_TRUE(FillItemFromFile(*rec, file));
+        rec->m_strLabel = rec->m_strName;
+        ASSERT_TRUE(m.InsertProjectItem(std::move(rec), nullptr, m.root()));
+    };
+    // The project and its forms named through the link, through the real folder, or mixed.
+    const struct {
+        const char *what, *project, *forms;
+    } cases[] = {
+        {"both through the link", "link/proj/", "link/proj/"},
+        {"project through the link", "link/proj/", "real/proj/"},
+        {"forms through the link", "real/proj/", "link/proj/"},
+    };
+    for (const auto& c : cases) {
+        ProjectModel m;
+        m.NewProject(path(QString::fromLatin1(c.project) + "p.pwp"), "P", "Formuláře");
+        addForm(m, path(QString::fromLatin1(c.forms) + "a.pww"));
+        addForm(m, path(QString::fromLatin1(c.forms) + "sub/b.pww"));
+        const QByteArray bytes = m.Serialize();
+        EXPECT_TRUE(bytes.contains("ItemFileName = a.pww\r\nItemFilePath = \r\n")) << c.what << bytes.data();
+        EXPECT_TRUE(bytes.contains("ItemFileName = b.pww\r\nItemFilePath = sub\\\r\n")) << c.what;
+        EXPECT_TRUE(bytes.contains("ItemFilePath = p.pwp\r\n")) << c.what;
+
+        // Read back through the link, the file is written again as it was.
+        ProjectModel back;
+        back.setProjectPath(path("link/proj/p.pwp"));
+        LoadReport r;
+        ASSERT_TRUE(back.Parse(bytes, r)) << c.what;
+        EXPECT_EQ(back.Serialize(), bytes) << c.what;
+    }
+
+    // A copy of the project folder finds its own forms, not the ones it was copied from.
+    ProjectModel m;
+    m.NewProject(path("link/proj/p.pwp"), "P", "Formuláře");
+    addForm(m, path("link/proj/a.pww"));
+    touch("copy/a.pww", "copied");
+    touch("copy/p.pwp", m.Serialize());
+    ProjectModel copied;
+    LoadReport r;
+    ASSERT_TRUE(copied.LoadProject(path("copy/p.pwp"), r));
+    const C_ProjectItem* form = copied.root()->children[0]->children[0].get();
+    EXPECT_EQ(QFileInfo(form->m_strFullPath).canonicalFilePath(),
+              QFileInfo(path("copy/a.pww")).canonicalFilePath());
+}
+
 TEST_F(ProjectModelTest, OwnFilesRoundTripByteIdentical) {
     touch("p/a.pww");
     touch("p/sub/b.pww");

@@ -233,7 +233,8 @@ TEST_F(ProjectTreeTest, BadProjectFileLeavesTheOpenProjectUntouched) {
     bad.write("not a project\r\n");
     bad.close();
     EXPECT_FALSE(tree->LoadProject(dir.filePath("bad.pwp")));
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Otevřít projekt");
     EXPECT_TRUE(tree->isProjectOpen());
     EXPECT_EQ(tree->model().Serialize(), before);
     EXPECT_EQ(tree->model().formCount(), 2);
@@ -332,4 +333,47 @@ TEST_F(ProjectTreeTest, ContextMenuOffersTheCommandsWithTheirStates) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.contains("&Kopírovat")) << shown.join(", ").toStdString();
     EXPECT_EQ(tree->copiedItem(), a);
+}
+
+TEST_F(ProjectTreeTest, AClickShowsTheClickedItemAlsoAfterADropAndARemove) {
+    tree->expandAll();
+    C_ProjectItem* a = child(forms, "a.pww");
+    C_ProjectItem* b = child(forms, "b.pww");
+    const auto click = [&](C_ProjectItem* item) {
+        tree->expandAll();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, center(item));
+        ASSERT_EQ(tree->selectedItem(), item);
+        EXPECT_EQ(host.panes[0], item->m_strName);
+    };
+    click(a);
+    click(b);
+    click(forms);
+
+    drag(a, folder);
+    C_ProjectItem* moved = child(folder, "a.pww");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(host.panes[0], "a.pww");
+    click(b);
+    click(moved);
+
+    answer = pw::mb::IdYes;
+    tree->OnRemove();
+    EXPECT_EQ(tree->selectedItem(), folder);
+    EXPECT_EQ(host.panes[0], "Složka");
+    click(b);
+    EXPECT_TRUE(host.panes[1].startsWith("1 bytes"));
+}
+
+TEST_F(ProjectTreeTest, ADamagedProjectIsReportedAsAnOpeningProblem) {
+    QFile damaged(dir.filePath("d.pwp"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("## PrjItem\r\nItemFileName = D\r\nItemFilePath = d.pwp\r\nInsertTime = \r\n"
+                  "ItemID = 1\r\nParentItemID = 1\r\nItemType = PROJECT_ROOT\r\n"
+                  "ParentItemType = PROJECT_ROOT\r\n## EndPrjItem\r\n## PrjItem\r\n");
+    damaged.close();
+    ASSERT_TRUE(tree->LoadProject(dir.filePath("d.pwp")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Soubor projektu je poškozen. Položky, které šlo přečíst, jsou v projektu; "
+                             "uložte projekt, aby se opravil.");
+    EXPECT_EQ(boxes[0].caption, "Otevřít projekt");
 }
