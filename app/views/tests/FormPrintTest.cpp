@@ -1,6 +1,7 @@
 // The print routine prints to PDF files here; an independent renderer (pdftoppm) reads the pages
 // back, so what is checked is what a printer would put on paper.
 
+#include "ReferenceDeviceValue.h"
 #include "ViewTestSupport.h"
 
 #include "app/model/appsettings/SettingsInfo.h"
@@ -389,18 +390,7 @@ TEST_F(FormPrintTest, FilledCharactersLandWhereTheReferenceDeviceLaysThemOut) {
     ASSERT_EQ(sheets.size(), 1u);
 
     // The same value on the reference device: 600 dpi, the printer mapping, nothing else.
-    QImage reference(3200, 800, QImage::Format_RGB32);
-    reference.fill(Qt::white);
-    reference.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
-    reference.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
-    {
-        pw::Dc dc(&reference);
-        dc.setPrinter(true);
-        dc.setPrinterMapping();
-        f->BeginValueOutput();
-        f->DrawValue(&dc);
-        f->EndValueOutput();
-    }
+    const QImage reference = ValueOnReferenceDevice(*f, QSize(3200, 800));
     const auto runs = [](const QImage& image) {
         std::vector<int> lefts;
         bool inside = false;

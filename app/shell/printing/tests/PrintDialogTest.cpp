@@ -10,7 +10,7 @@
 #include "app/shell/printing/PrintDialogRules.h"
 #include "app/views/page/FormPageView.h"
 #include "app/views/page/ViewShell.h"
-#include "platform/Dc.h"
+#include "app/views/tests/ReferenceDeviceValue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,8 +28,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-
-#include <cmath>
 
 namespace {
 
@@ -343,18 +341,7 @@ TEST_F(PrintDialogTest, TheExampleFormPrintsWhereItIsStoredAndAgainWithTheSameSe
             break;
         }
     ASSERT_NE(field, nullptr);
-    QImage reference(area, QImage::Format_RGB32);
-    reference.fill(Qt::white);
-    reference.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
-    reference.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
-    {
-        pw::Dc dc(&reference);
-        dc.setPrinter(true);
-        dc.setPrinterMapping();
-        field->BeginValueOutput();
-        field->DrawValue(&dc);
-        field->EndValueOutput();
-    }
+    const QImage reference = ValueOnReferenceDevice(*field, area);
     // Around the start of the value at (200, 440)-(1900, 510), one character wide.
     const QRect firstCharacter(int(Dots(150)), int(Dots(380)), int(Dots(110)), int(Dots(200)));
     values[0].save("/tmp/print-x/val.png");
