@@ -104,16 +104,23 @@ double InkMiddle(const QImage& sheet, bool alongRow, int fixed, int from, int to
     return first < 0 ? -1 : (first + last) / 2.0;
 }
 
-// The leftmost column and the topmost row holding ink within box; (-1, -1) for none.
-QPoint InkCorner(const QImage& sheet, QRect box) {
+// Where the first character within box starts: the leftmost column holding ink, and the topmost
+// row holding ink in the dozen columns from there; (-1, -1) for none.
+QPoint FirstCharacterCorner(const QImage& sheet, QRect box) {
     QPoint corner(-1, -1);
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
+    for (int x = box.left(); x <= box.right() && corner.x() < 0; ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
             if (Ink(sheet, x, y)) {
-                if (corner.x() < 0 || x < corner.x())
-                    corner.setX(x);
-                if (corner.y() < 0)
-                    corner.setY(y);
+                corner.setX(x);
+                break;
+            }
+    if (corner.x() < 0)
+        return corner;
+    for (int y = box.top(); y <= box.bottom() && corner.y() < 0; ++y)
+        for (int x = corner.x(); x < corner.x() + 12; ++x)
+            if (Ink(sheet, x, y)) {
+                corner.setY(y);
+                break;
             }
     return corner;
 }
@@ -342,12 +349,10 @@ TEST_F(PrintDialogTest, TheExampleFormPrintsWhereItIsStoredAndAgainWithTheSameSe
         }
     ASSERT_NE(field, nullptr);
     const QImage reference = ValueOnReferenceDevice(*field, area);
-    // Around the start of the value at (200, 440)-(1900, 510), one character wide.
-    const QRect firstCharacter(int(Dots(150)), int(Dots(380)), int(Dots(110)), int(Dots(200)));
-    values[0].save("/tmp/print-x/val.png");
-    form[0].save("/tmp/print-x/form.png");
-    const QPoint laidOut = InkCorner(reference, firstCharacter);
-    const QPoint printed = InkCorner(values[0], firstCharacter);
+    // Around the start of the value in its field at (200, 440)-(1900, 510).
+    const QRect start(int(Dots(150)), int(Dots(380)), int(Dots(110)), int(Dots(200)));
+    const QPoint laidOut = FirstCharacterCorner(reference, start);
+    const QPoint printed = FirstCharacterCorner(values[0], start);
     ASSERT_GE(laidOut.x(), 0);
     EXPECT_NEAR(printed.x(), laidOut.x(), 1);
     EXPECT_NEAR(printed.y(), laidOut.y(), 1);
