@@ -7,6 +7,7 @@
 #include "platform/ui/UiLoader.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +26,30 @@ namespace {
 C_PrintDialog::SetupRunner& setupRunner() {
     static C_PrintDialog::SetupRunner runner;
     return runner;
+}
+
+// The printer and its set-up outlive each dialog: the next print goes where the last one went,
+// also to the PDF file chosen then.
+std::unique_ptr<QPrinter>& runPrinter() {
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+
+QPrinter* printerOfTheRun() {
+    std::unique_ptr<QPrinter>& printer = runPrinter();
+    if (!printer) {
+        // The default printer; without one the job goes to a PDF file the set-up names.
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setFullPage(false);
+        if (QPrinterInfo::defaultPrinter().isNull())
+            printer->setOutputFormat(QPrinter::PdfFormat);
+        // Released with the application, while the print system's plugin is still loaded.
+        [[maybe_unused]] static const bool released = [] {
+            qAddPostRoutine([] { runPrinter().reset(); });
+            return true;
+        }();
+    }
+    return printer.get();
 }
 
 // Draws a list line's tab-separated parts at tab stops given in pixels.
@@ -61,15 +86,13 @@ void C_PrintDialog::SetSetupRunner(SetupRunner runner) {
     setupRunner() = std::move(runner);
 }
 
-C_PrintDialog::C_PrintDialog(QWidget* parent, C_PrintDlgInfo* request)
-    : pw::TemplateDialog(308, parent), m_pRequest(request), m_nRange(request->nRange),
-      m_nPartsMode(request->nPartsMode) {
-    // The default printer; without one the job goes to a PDF file the set-up names.
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setFullPage(false);
-    if (QPrinterInfo::defaultPrinter().isNull())
-        m_printer->setOutputFormat(QPrinter::PdfFormat);
+void C_PrintDialog::ForgetPrinter() {
+    runPrinter().reset();
+}
 
+C_PrintDialog::C_PrintDialog(QWidget* parent, C_PrintDlgInfo* request)
+    : pw::TemplateDialog(308, parent), m_pRequest(request), m_printer(printerOfTheRun()),
+      m_nRange(request->nRange), m_nPartsMode(request->nPartsMode) {
     m_all = control<QRadioButton>(1183);
     m_current = control<QRadioButton>(1184);
     m_fromTo = control<QRadioButton>(1341);
@@ -202,7 +225,7 @@ void C_PrintDialog::OnPrinterSetup() {
     if (setupRunner()) {
         accepted = setupRunner()(*m_printer, this);
     } else {
-        QPrintDialog dialog(m_printer.get(), this);
+        QPrintDialog dialog(m_printer, this);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

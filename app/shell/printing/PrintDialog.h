@@ -4,7 +4,6 @@
 #include "platform/ui/TemplateDialog.h"
 
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,7 +17,8 @@ class QScrollBar;
 // the reference point of each page. It edits the request in place: the range, copies and parts at
 // OK ("Tisk"), the reference points while the user types. It prints nothing itself; the printer
 // it holds (the default printer at first, or a PDF file when none is installed) goes to the print
-// routine.
+// routine. The printer and what the set-up chose stay for the rest of the run: every later dialog
+// offers them again.
 class C_PrintDialog : public pw::TemplateDialog {
     Q_OBJECT
 public:
@@ -30,6 +30,8 @@ public:
     // go back to 1, as the print routine makes the copies itself.
     using SetupRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static void SetSetupRunner(SetupRunner runner);
+    // Tests start from the default printer again, as a new run would.
+    static void ForgetPrinter();
 
     int WorkingRange() const { return m_nRange; }
     int WorkingPartsMode() const { return m_nPartsMode; }
@@ -48,7 +50,7 @@ private:
     void BindSpin(QScrollBar* spin, QLineEdit* edit, int minimum, int maximum);
 
     C_PrintDlgInfo* m_pRequest;
-    std::unique_ptr<QPrinter> m_printer;
+    QPrinter* m_printer; // the run's, not owned
     int m_nRange;
     int m_nPartsMode;
     int m_nSelected = -1;

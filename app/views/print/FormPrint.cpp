@@ -12,6 +12,7 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,12 @@ C_PrintResult PrintForm(C_FormBaseView& view, const C_PrintDlgInfo& request, QPr
             refs[static_cast<size_t>(ref.nPageIndex)] = &ref;
 
     printer.setDocName(doc->GetPathName());
+    // A PDF file has no unprintable border: its form origin is the sheet's corner, whatever margins
+    // the set-up left. A real printer keeps the printable area's origin its calibrations were made for.
+    const bool fullPage = printer.fullPage();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setFullPage(true);
+    const auto restoreFullPage = qScopeGuard([&printer, fullPage] { printer.setFullPage(fullPage); });
     pw::Dc dc(&printer);
     if (!dc.isActive()) {
         QString extra;

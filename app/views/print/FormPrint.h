@@ -95,9 +95,10 @@ enum class C_PrintResult {
 };
 
 // The print routine: prints the request's pages through the printer (HighResolution, fullPage
-// false), each page nCopies times in a row, with the parts of the view's mode or of the request,
-// each page shifted by the calibration and its reference point. Two-dimensional barcodes are made
-// again of the current values before they are drawn (a failure is reported once per job). The
-// caller ends an edit in progress first (C_FormBaseView::PrepareToPrint).
+// false; a PDF file prints from the sheet's corner), each page nCopies times in a row, with the
+// parts of the view's mode or of the request, each page shifted by the calibration and its
+// reference point. Two-dimensional barcodes are made again of the current values before they are
+// drawn (a failure is reported once per job). The caller ends an edit in progress first
+// (C_FormBaseView::PrepareToPrint).
 C_PrintResult PrintForm(C_FormBaseView& view, const C_PrintDlgInfo& request, QPrinter& printer,
                         const C_PrintCalibration& calibration, int landscapeRotation = 90);

@@ -1,6 +1,7 @@
 // The print routine prints to PDF files here; an independent renderer (pdftoppm) reads the pages
 // back, so what is checked is what a printer would put on paper.
 
+#include "ReferenceDeviceValue.h"
 #include "ViewTestSupport.h"
 
 #include "app/model/appsettings/SettingsInfo.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -340,6 +342,37 @@ TEST_F(FormPrintTest, ReferencePointCalibrationAndCentringMoveThePageByTheirDots
     EXPECT_NEAR(DeviceOf(corner, {-310, 0}).x() - DeviceOf(corner, {0, 0}).x(), 310 * 600 / 254.0, 1.0);
 }
 
+TEST_F(FormPrintTest, APdfPrintsFromTheSheetsCornerWhateverMarginsItHas) {
+    auto view = MarkedForm(1, C_FormPageView::Mode::Definition);
+    const QPoint corner(100, 100); // the mark's top left corner
+    const QPoint expected = DeviceOf(corner, {0, 0});
+    struct Case {
+        const char* what;
+        std::optional<QMarginsF> margins; // millimetres; none leaves the print system's own
+    };
+    const Case cases[] = {{"the print system's margins", std::nullopt},
+                          {"25 mm margins", QMarginsF(25, 25, 25, 25)},
+                          {"no margins", QMarginsF(0, 0, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("corner.pdf"));
+        printer.setResolution(600);
+        printer.setFullPage(false);
+        if (c.margins)
+            printer.setPageMargins(*c.margins, QPageLayout::Millimeter);
+        ASSERT_EQ(PrintForm(*view, MakePrintRequest(doc, {}), printer, {}), C_PrintResult::Printed);
+        // The printer is left as the set-up made it, for the next job.
+        EXPECT_FALSE(printer.fullPage());
+        const auto sheets = Render(dir.filePath("corner.pdf"), 600, QRect(0, 0, 800, 800));
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(LeftEdge(sheets[0], expected.y() + 10, kObjectColor), expected.x());
+        EXPECT_EQ(TopEdge(sheets[0], expected.x() + 10, kObjectColor), expected.y());
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(FormPrintTest, FilledCharactersLandWhereTheReferenceDeviceLaysThemOut) {
     auto view = MakeView(1, QSize(400, 400), 1000, C_FormPageView::Mode::Fill);
     auto field = std::make_unique<C_ISingleText>();
@@ -357,18 +390,7 @@ TEST_F(FormPrintTest, FilledCharactersLandWhereTheReferenceDeviceLaysThemOut) {
     ASSERT_EQ(sheets.size(), 1u);
 
     // The same value on the reference device: 600 dpi, the printer mapping, nothing else.
-    QImage reference(3200, 800, QImage::Format_RGB32);
-    reference.fill(Qt::white);
-    reference.setDotsPerMeterX(int(std::lround(600 / 0.0254)));
-    reference.setDotsPerMeterY(int(std::lround(600 / 0.0254)));
-    {
-        pw::Dc dc(&reference);
-        dc.setPrinter(true);
-        dc.setPrinterMapping();
-        f->BeginValueOutput();
-        f->DrawValue(&dc);
-        f->EndValueOutput();
-    }
+    const QImage reference = ValueOnReferenceDevice(*f, QSize(3200, 800));
     const auto runs = [](const QImage& image) {
         std::vector<int> lefts;
         bool inside = false;
