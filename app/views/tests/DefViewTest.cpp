@@ -611,6 +611,23 @@ TEST_F(DefViewTest, KeysInADrawnTextTypeNoControlCharacterAndUndoEndsTheEditFirs
     EXPECT_EQ(text->GetText(), "bc");
 }
 
+// Saving or closing the form takes what is being typed into a text object first.
+TEST_F(DefViewTest, CommittingTheEditTakesTheTextBeingTyped) {
+    view->activateWindow();
+    view->OnCommand(pw::cmd::ToolText);
+    Drag({100, 300}, {600, 400});
+    ASSERT_EQ(page()->GetItemCount(), 1);
+    auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
+    ASSERT_TRUE(text);
+    QWidget* editor = view->viewport()->findChild<QWidget*>("editorWindow");
+    ASSERT_TRUE(editor);
+    Type(editor, QStringLiteral("čára"));
+    EXPECT_TRUE(view->CommitEdit());
+    EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+    EXPECT_EQ(text->GetText(), QStringLiteral("čára"));
+    EXPECT_TRUE(view->IsSelected(text));
+}
+
 TEST_F(DefViewTest, ADrawnTextTakesItsCaptionAsTypedAndRefitsToIt) {
     const QString caption = QString::fromUtf8("Žluťoučký kůň");
     view->activateWindow();
