@@ -78,6 +78,15 @@ protected:
         QTest::mouseRelease(vp(), Qt::LeftButton, releaseMods, px(to));
     }
     int UndoCount() { return page()->GetUndoManager()->GetUndoCount(); }
+    // A text drawn with the text tool, edited in place at once: its editor's window, or null.
+    QWidget* DrawText(QPoint from, QPoint to) {
+        view->activateWindow();
+        view->OnCommand(pw::cmd::ToolText);
+        Drag(from, to);
+        if (page()->GetItemCount() != 1 || !view->GetInPlaceItem())
+            return nullptr;
+        return view->viewport()->findChild<QWidget*>("editorWindow");
+    }
 
     SettingsShell sshell;
     std::unique_ptr<C_FormDefView> view;
@@ -591,11 +600,7 @@ TEST_F(DefViewTest, KeysInADrawnTextTypeNoControlCharacterAndUndoEndsTheEditFirs
     undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QObject::connect(&undo, &QAction::triggered, [&] { view->OnCommand(pw::cmd::EditUndo); });
     view->addAction(&undo);
-    view->activateWindow();
-    view->OnCommand(pw::cmd::ToolText);
-    Drag({100, 300}, {600, 400});
-    ASSERT_EQ(page()->GetItemCount(), 1);
-    QWidget* editor = view->viewport()->findChild<QWidget*>("editorWindow");
+    QWidget* editor = DrawText({100, 300}, {600, 400});
     ASSERT_TRUE(editor);
     Type(editor, "abc");
     QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Home, QString(), {});
@@ -613,14 +618,10 @@ TEST_F(DefViewTest, KeysInADrawnTextTypeNoControlCharacterAndUndoEndsTheEditFirs
 
 // Saving or closing the form takes what is being typed into a text object first.
 TEST_F(DefViewTest, CommittingTheEditTakesTheTextBeingTyped) {
-    view->activateWindow();
-    view->OnCommand(pw::cmd::ToolText);
-    Drag({100, 300}, {600, 400});
-    ASSERT_EQ(page()->GetItemCount(), 1);
+    QWidget* editor = DrawText({100, 300}, {600, 400});
+    ASSERT_TRUE(editor);
     auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
     ASSERT_TRUE(text);
-    QWidget* editor = view->viewport()->findChild<QWidget*>("editorWindow");
-    ASSERT_TRUE(editor);
     Type(editor, QStringLiteral("čára"));
     EXPECT_TRUE(view->CommitEdit());
     EXPECT_EQ(view->GetInPlaceItem(), nullptr);
