@@ -151,7 +151,8 @@ void C_FillHelperControl::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void C_FillHelperControl::OnText(const QString& text) {
     for (QChar c : text)
-        OnChar(c);
+        if (IsTypedChar(c) || c == QChar(13))
+            OnChar(c);
 }
 
 void C_FillHelperControl::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers) {

@@ -78,8 +78,14 @@ public:
     void OnPaint(pw::Dc* dc);
     virtual void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
     virtual void OnChar(QChar c) { (void)c; }
-    // Typed text (also composed by an input method): one character after another.
+    // Typed text (also composed by an input method): one character after another, CR standing for
+    // a line break. Other control characters go no further: keys such as Delete, Escape or
+    // Ctrl+letter carry one as their text under X11, and no such key may put it into a value.
     void OnText(const QString& text);
+    // A character a key may type into a value: none of the C0 controls, DEL or the C1 controls.
+    static bool IsTypedChar(QChar c) {
+        return c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F);
+    }
     virtual void OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers);
     virtual void OnMouseMove(QPoint point) { (void)point; }
     virtual void OnLButtonUp(QPoint point) { (void)point; }

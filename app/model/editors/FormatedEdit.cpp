@@ -100,6 +100,11 @@ void C_FormatedEdit::SetCaret(int pos, int direction, bool extend) {
     }
 }
 
+void C_FormatedEdit::OnChar(QChar c) {
+    if (c != CR)
+        C_WysiwygEdit::OnChar(c);
+}
+
 void C_FormatedEdit::InsertCharAt(int index, QChar c) {
     if (index < 0 || index >= m_nMask || IsLiteral(index)) {
         Beep();

@@ -27,6 +27,8 @@ public:
 
     void SetText(const QString& text) override;
     void Paint(pw::Dc* dc) override;
+    // A cell holds no line break: Enter that stays with the editor (a held key) types nothing.
+    void OnChar(QChar c) override;
 
     void SetCaret(int pos, int direction, bool extend) override;
     void InsertCharAt(int index, QChar c) override;

@@ -577,16 +577,15 @@ void C_WysiwygEdit::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void C_WysiwygEdit::OnChar(QChar c) {
-    const int byte = pw::cp1250FromChar(c);
-    if (c != CR && c.unicode() < 0x20)
+    // A line break comes from Enter alone; no other control character is ever inserted.
+    if (c != CR && !IsTypedChar(c))
         return;
+    const int byte = pw::cp1250FromChar(c);
     if (byte < 0) {
         // Saving could not keep it: refuse it where it is typed.
         Beep();
         return;
     }
-    if (c != CR && byte < 0x20)
-        return;
     DeleteSelection();
     if (TryInsertChar(m_nCaret, c))
         SetCaret(m_nCaret + 1, +1, false);

@@ -357,6 +357,13 @@ TEST(WysiwygRules, KeysAtTheEdgesAndBackwardSelections) {
     Mono single(3000, 600, 0);
     single.edit->OnText("x\ry");
     EXPECT_EQ(single.edit->GetText(), "xy");
+    // No other control character is ever inserted, neither C0 nor DEL nor C1, whichever handler
+    // it reaches.
+    for (char16_t code : {0x01, 0x08, 0x09, 0x1B, 0x7F, 0x80, 0x85, 0x9F}) {
+        single.edit->OnChar(QChar(code));
+        single.edit->OnText(QString(QChar(code)));
+    }
+    EXPECT_EQ(single.edit->GetText(), "xy");
 }
 
 // A selected piece is drawn inverted: the background brush's colour on the text colour.

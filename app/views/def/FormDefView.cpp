@@ -1285,6 +1285,10 @@ bool C_FormDefView::EditInPlace(C_Item* item, bool param) {
     return false;
 }
 
+bool C_FormDefView::CommitEdit() {
+    return EditInPlace(nullptr, true);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Find and replace in captions
 

@@ -114,6 +114,8 @@ public:
     QString GetModeName() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(C_CmdUI& ui) override;
+    // A text typed into an object in place is taken before the form is saved or closed.
+    bool CommitEdit() override;
 
     // The Yes/No questions of the page commands (string ids of the text); tests answer them
     // without a message box. An empty function restores the message box.

@@ -22,10 +22,10 @@ namespace {
 bool editorClaims(const C_FillHelperControl* editor, const QKeyEvent* key) {
     if (editor->ClaimsShortcut(key->key(), key->modifiers()))
         return true;
-    // Undo, redo and select-all of the form must not run while text is being typed.
-    const int k0 = key->key();
+    // Select-all of the form must not run while text is being typed. Undo and redo do run: the
+    // command ends the edit first, as it does from the menu.
     if (dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
-        (k0 == Qt::Key_Z || k0 == Qt::Key_Y || k0 == Qt::Key_A))
+        key->key() == Qt::Key_A)
         return true;
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -171,11 +171,21 @@ void C_EditorHostWidget::keyPressEvent(QKeyEvent* event) {
     // editor only while it still edits.
     if (!self || m_pEditor != editor || !isVisible() || !hasFocus())
         return;
-    const bool ctrlOnly =
-        (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
-    const QString text = event->text();
-    if (!ctrlOnly && !text.isEmpty())
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The line break of a multi-line field; the editors without lines drop it. Ctrl+Enter
+        // only moves on.
+        if (!ctrl)
+            editor->OnText(QString(C_WysiwygEdit::CR));
+    } else if (!ctrl || (mods & Qt::AltModifier)) {
+        // Only typed characters: the text of Delete, Backspace, Escape or Tab is a control
+        // character, which the editor never takes, and a line break comes from Enter alone.
+        QString text = event->text();
+        text.remove(C_WysiwygEdit::CR);
         editor->OnText(text);
+    }
     event->accept();
 }
 

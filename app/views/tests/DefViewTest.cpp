@@ -17,6 +17,7 @@
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -77,6 +78,15 @@ protected:
         QTest::mouseRelease(vp(), Qt::LeftButton, releaseMods, px(to));
     }
     int UndoCount() { return page()->GetUndoManager()->GetUndoCount(); }
+    // A text drawn with the text tool, edited in place at once: its editor's window, or null.
+    QWidget* DrawText(QPoint from, QPoint to) {
+        view->activateWindow();
+        view->OnCommand(pw::cmd::ToolText);
+        Drag(from, to);
+        if (page()->GetItemCount() != 1 || !view->GetInPlaceItem())
+            return nullptr;
+        return view->viewport()->findChild<QWidget*>("editorWindow");
+    }
 
     SettingsShell sshell;
     std::unique_ptr<C_FormDefView> view;
@@ -581,6 +591,42 @@ void Type(QWidget* target, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, key, {}, QString(c));
         QCoreApplication::sendEvent(target, &release);
     }
+}
+
+// The keys as X11 delivers them: Delete carries U+007F as its text, Ctrl+Z U+001A. Undo from the
+// keyboard does what the menu command does: it ends the edit, then undoes the drawing.
+TEST_F(DefViewTest, KeysInADrawnTextTypeNoControlCharacterAndUndoEndsTheEditFirst) {
+    QAction undo(view.get());
+    undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QObject::connect(&undo, &QAction::triggered, [&] { view->OnCommand(pw::cmd::EditUndo); });
+    view->addAction(&undo);
+    QWidget* editor = DrawText({100, 300}, {600, 400});
+    ASSERT_TRUE(editor);
+    Type(editor, "abc");
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Home, QString(), {});
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Delete, QStringLiteral("\x7f"), {});
+    QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+    EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+    EXPECT_EQ(page()->GetItemCount(), 0);
+    // Redo brings the text back as it was when the edit ended.
+    view->OnCommand(pw::cmd::EditRedo);
+    ASSERT_EQ(page()->GetItemCount(), 1);
+    auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), "bc");
+}
+
+// Saving or closing the form takes what is being typed into a text object first.
+TEST_F(DefViewTest, CommittingTheEditTakesTheTextBeingTyped) {
+    QWidget* editor = DrawText({100, 300}, {600, 400});
+    ASSERT_TRUE(editor);
+    auto* text = dynamic_cast<C_ItemText*>(page()->GetItemAt(0));
+    ASSERT_TRUE(text);
+    Type(editor, QStringLiteral("čára"));
+    EXPECT_TRUE(view->CommitEdit());
+    EXPECT_EQ(view->GetInPlaceItem(), nullptr);
+    EXPECT_EQ(text->GetText(), QStringLiteral("čára"));
+    EXPECT_TRUE(view->IsSelected(text));
 }
 
 TEST_F(DefViewTest, ADrawnTextTakesItsCaptionAsTypedAndRefitsToIt) {

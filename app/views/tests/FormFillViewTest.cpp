@@ -205,6 +205,66 @@ TEST_F(FormFillViewTest, MultiLineTakesEnterAsALineBreakAndCtrlEnterMovesOn) {
     EXPECT_EQ(m->GetText(), QStringLiteral("ab\rcd"));
 }
 
+// Under X11 a key carries the control character of its key code as its text: Delete U+007F,
+// Backspace U+0008, Escape U+001B, Ctrl+Alt+letter the letter's control code. Each key is sent
+// with the text the platform gives it, through the shortcut override as a real key press goes.
+TEST_F(FormFillViewTest, TheControlTextOfAKeyNeverEntersAValue) {
+    C_Page* page = doc.AppendPage();
+    auto* single = Add<C_ISingleText>(page, {100, 100, 900, 80});
+    auto* multi = Add<C_IMultiText>(page, {100, 300, 900, 300});
+    auto* formatted = Add<C_IFormatedText>(page, {100, 700, 800, 100});
+    formatted->SetCells(2, 4);
+    Show();
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Press home{Qt::Key_Home, {}, ""};
+    const Press end{Qt::Key_End, {}, ""};
+    const Press del{Qt::Key_Delete, {}, "\x7f"};
+    const Press shiftDel{Qt::Key_Delete, Qt::ShiftModifier, "\x7f"};
+    const Press backspace{Qt::Key_Backspace, {}, "\b"};
+    const Press escape{Qt::Key_Escape, {}, "\x1b"};
+    const Press ctrlAltA{Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, "\x01"};
+    struct Case {
+        C_ITextColumn* field;
+        QString before;
+        std::vector<Press> keys; // after entering the field: all selected, caret at the start
+        QString after;
+    };
+    const std::vector<Case> cases = {
+        {single, "abc", {del}, ""},
+        {single, "abc", {home, del}, "bc"},
+        {single, "abc", {shiftDel}, ""},
+        {single, "abc", {end, backspace}, "ab"},
+        {single, "abc", {escape, ctrlAltA}, "abc"},
+        {multi, "ab\rcd", {home, del}, "b\rcd"},
+        {multi, "ab\rcd", {del}, ""},
+        {formatted, "abcd", {home, del}, " bcd"},
+        {formatted, "abcd", {del}, "    "},
+    };
+    for (const Case& c : cases) {
+        c.field->SetText(c.before);
+        ASSERT_TRUE(view->ActivateColumn(c.field, 0));
+        for (const Press& p : c.keys)
+            QTest::sendKeyEvent(QTest::Click, Focus(), p.key, QString::fromLatin1(p.text), p.mods);
+        view->CommitEdit();
+        EXPECT_EQ(c.field->GetText(), c.after)
+            << "from " << c.before.toStdString() << ", got "
+            << c.field->GetText().toUtf8().toPercentEncoding().toStdString();
+    }
+
+    // A held Enter stays with the editor (the view moves once): a comb of cells takes no line
+    // break from it.
+    formatted->SetText("abcd");
+    ASSERT_TRUE(view->ActivateColumn(formatted, 0));
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r"), true);
+    QCoreApplication::sendEvent(Focus(), &held);
+    view->CommitEdit();
+    EXPECT_EQ(formatted->GetText(), "abcd");
+}
+
 TEST_F(FormFillViewTest, CtrlCInTheEditorWinsOverAMenuShortcut) {
     C_Page* page = doc.AppendPage();
     auto* a = Add<C_ISingleText>(page, {100, 100, 600, 80});
@@ -221,14 +281,21 @@ TEST_F(FormFillViewTest, CtrlCInTheEditorWinsOverAMenuShortcut) {
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(menuCopies, 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "hodnota");
-    // Nor does the form's undo run while text is typed.
+    // The form's undo and redo keys do what their menu commands do, inside an editor too.
     int undos = 0;
+    int redos = 0;
     QAction undo(view.get());
-    undo.setShortcut(QKeySequence::Undo);
+    undo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QObject::connect(&undo, &QAction::triggered, [&] { ++undos; });
     view->addAction(&undo);
+    QAction redo(view.get());
+    redo.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QObject::connect(&redo, &QAction::triggered, [&] { ++redos; });
+    view->addAction(&redo);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(undos, 0);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(redos, 1);
     // Without an editor the menu's shortcut works.
     view->CommitEdit();
     QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
