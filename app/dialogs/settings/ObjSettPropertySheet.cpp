@@ -37,6 +37,8 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -145,6 +147,23 @@ C_ObjSettPropertySheet::C_ObjSettPropertySheet(const QString& caption, QWidget* 
             pw::openHelpTopic(page->HelpContext());
     });
     connect(m_pTabs, &QTabWidget::currentChanged, this, &C_ObjSettPropertySheet::OnTabChanged);
+    // Every tab shows at once, as a field's five or six do in the sheet's rows of tabs: the sheet
+    // widens to hold them rather than scroll them.
+    m_pTabs->setUsesScrollButtons(false);
+    m_pTabs->tabBar()->setElideMode(Qt::ElideNone);
+    // The sheet's keys for its tabs, wherever the focus stands in it (also on OK or in a text).
+    const auto turn = [this](int step) {
+        if (const int n = m_pTabs->count(); n > 1)
+            m_pTabs->setCurrentIndex((m_pTabs->currentIndex() + step + n) % n);
+    };
+    auto* next = new QShortcut(this);
+    next->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(next, &QShortcut::activated, this, [turn] { turn(1); });
+    auto* previous = new QShortcut(this);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                       QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(previous, &QShortcut::activated, this, [turn] { turn(-1); });
 }
 
 C_ObjSettPropertySheet::~C_ObjSettPropertySheet() = default;

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/settings/GeneralPageWidget.h"
 
+#include "app/model/fields/IFormatedText.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/objects/ItemBox.h"
 #include "app/model/objects/ItemPicture.h"
@@ -14,8 +15,12 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -50,6 +55,64 @@ TEST_F(Sheet, TwoBoxesShareOneGeneralPageAndAFieldsTabsComeInIdOrder) {
         EXPECT_FALSE(general->Page().m_bShared);
         EXPECT_EQ(general->Control<QLineEdit>(1112)->text(), "50.0");
         EXPECT_TRUE(general->Control<QCheckBox>(1025)->isEnabled());
+        return false;
+    });
+}
+
+TEST_F(Sheet, AFormattedFieldsSixTabsShowWholeWithoutScrolling) {
+    auto* field = Add<C_IFormatedText>({100, 900}, {600, 800});
+    Run({field}, [](C_ObjSettPropertySheet& sheet) {
+        QApplication::processEvents();
+        QTabBar* bar = sheet.Tabs()->tabBar();
+        EXPECT_EQ(bar->count(), 6);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            EXPECT_TRUE(bar->rect().contains(r)) << i;
+            EXPECT_TRUE(sheet.rect().contains(bar->mapTo(&sheet, r.topLeft()))) << i;
+            EXPECT_TRUE(sheet.rect().contains(bar->mapTo(&sheet, r.bottomRight()))) << i;
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+        }
+        // No scroll arrows stand beside the tabs.
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible());
+        return false;
+    });
+}
+
+TEST_F(Sheet, CtrlTabAndCtrlPageKeysTurnTheTabsWhereverTheFocusIs) {
+    auto* field = Add<C_ISingleText>({100, 900}, {600, 800});
+    Run({field}, [](C_ObjSettPropertySheet& sheet) {
+        QApplication::setActiveWindow(&sheet);
+        const int n = sheet.Tabs()->count();
+        EXPECT_EQ(n, 5);
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int to;
+        };
+        // From the first tab: back round to the last, then forward again.
+        const Step steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                              {Qt::Key_PageDown, Qt::ControlModifier, 2},
+                              {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+                              {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+                              {Qt::Key_PageUp, Qt::ControlModifier, n - 1},
+                              {Qt::Key_Tab, Qt::ControlModifier, 0}};
+        // The page's first control that takes the focus by Tab (a text box on most pages).
+        const auto firstControl = [&sheet]() -> QWidget* {
+            for (QWidget* w : sheet.CurrentPageWidget()->findChildren<QWidget*>())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                    return w;
+            return sheet.OkButton();
+        };
+        for (bool onOk : {true, false}) {
+            for (const Step& s : steps) {
+                QWidget* target = onOk ? sheet.OkButton() : firstControl();
+                target->setFocus();
+                QTest::keyClick(target, s.key, s.modifiers);
+                EXPECT_EQ(sheet.Tabs()->currentIndex(), s.to)
+                    << target->metaObject()->className() << " " << s.key << " " << s.modifiers.toInt();
+            }
+        }
         return false;
     });
 }
