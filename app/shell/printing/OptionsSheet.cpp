@@ -115,15 +115,22 @@ void C_SettingsSheet::ShowPage(int page) {
 void C_SettingsSheet::OnTabChanged(int page) {
     if (m_bTurningBack)
         return;
-    // The page being left checks what it holds first; a refusal turns the tabs back to it.
+    // The page being left checks what it holds first, shown while it says what is wrong; only
+    // then do the tabs turn.
     const int left = m_nShownPage;
     if (left >= 0 && left < static_cast<int>(m_pages.size()) &&
-        m_pages[static_cast<size_t>(left)]->Opened() && !m_pages[static_cast<size_t>(left)]->Validate()) {
+        m_pages[static_cast<size_t>(left)]->Opened()) {
+        C_OptionsPage& leaving = *m_pages[static_cast<size_t>(left)];
         m_bTurningBack = true;
         m_tabs->setCurrentIndex(left);
+        const bool valid = leaving.Validate();
+        if (valid)
+            m_tabs->setCurrentIndex(page);
         m_bTurningBack = false;
-        m_pages[static_cast<size_t>(left)]->FocusRefused();
-        return;
+        if (!valid) {
+            leaving.FocusRefused();
+            return;
+        }
     }
     m_nShownPage = page;
     OpenPage(page);

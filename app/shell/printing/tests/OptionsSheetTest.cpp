@@ -324,7 +324,13 @@ TEST_F(OptionsSheetTest, GeneralAndProjectPagesFollowTheirChecks) {
 }
 
 TEST_F(OptionsSheetTest, AGridStepOutsideItsRangeKeepsTheUserOnItsPage) {
+    std::vector<int> tabBehindMessage;
     RunAndSave(C_SettingsSheet::PageSettings, [&](C_SettingsSheet& sheet) {
+        pw::setMessageBoxHandler([&](const pw::MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            tabBehindMessage.push_back(sheet.Tabs()->currentIndex());
+            return pw::mb::IdOk;
+        });
         QTabBar* bar = sheet.Tabs()->tabBar();
         auto* step = Control<QLineEdit>(sheet, 1, 1111);
         int shown = 0;
@@ -345,6 +351,8 @@ TEST_F(OptionsSheetTest, AGridStepOutsideItsRangeKeepsTheUserOnItsPage) {
         return Press(sheet, 1);
     });
     EXPECT_EQ(messages.size(), 10);
+    // The message stands over the page it is about.
+    EXPECT_EQ(tabBehindMessage, std::vector<int>(10, int(C_SettingsSheet::PageSettings)));
     EXPECT_EQ(settings.GridStep, 50);
 }
 
