@@ -1,5 +1,6 @@
 #include "SheetTestSupport.h"
 
+#include "app/dialogs/controls/TabRows.h"
 #include "app/dialogs/settings/GeneralPageWidget.h"
 
 #include "app/model/fields/IFormatedText.h"
@@ -20,7 +21,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 
 namespace {
 
@@ -59,22 +59,30 @@ TEST_F(Sheet, TwoBoxesShareOneGeneralPageAndAFieldsTabsComeInIdOrder) {
     });
 }
 
-TEST_F(Sheet, AFormattedFieldsSixTabsShowWholeWithoutScrolling) {
+TEST_F(Sheet, AFormattedFieldsSixTabsStandInRowsOverThePage) {
     auto* field = Add<C_IFormatedText>({100, 900}, {600, 800});
     Run({field}, [](C_ObjSettPropertySheet& sheet) {
         QApplication::processEvents();
-        QTabBar* bar = sheet.Tabs()->tabBar();
-        EXPECT_EQ(bar->count(), 6);
-        for (int i = 0; i < bar->count(); ++i) {
-            const QRect r = bar->tabRect(i);
-            EXPECT_TRUE(bar->rect().contains(r)) << i;
-            EXPECT_TRUE(sheet.rect().contains(bar->mapTo(&sheet, r.topLeft()))) << i;
-            EXPECT_TRUE(sheet.rect().contains(bar->mapTo(&sheet, r.bottomRight()))) << i;
-            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << i;
+        C_TabRows* rows = sheet.TabRows();
+        QTabWidget* tabs = sheet.Tabs();
+        EXPECT_EQ(tabs->count(), 6);
+        // The rows keep to the page's width: the sheet does not widen for its tabs.
+        EXPECT_LE(rows->width(), tabs->width());
+        EXPECT_GE(rows->RowCount(), 2);
+        EXPECT_FALSE(tabs->tabBar()->isVisible());
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect r = rows->TabRect(i);
+            EXPECT_TRUE(rows->rect().contains(r)) << i;
+            EXPECT_GE(r.width(), rows->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 16) << i;
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(r.intersects(rows->TabRect(j))) << i << " " << j;
         }
-        // No scroll arrows stand beside the tabs.
-        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
-            EXPECT_FALSE(arrow->isVisible());
+        // A click on any tab shows its page, whose row then stands next to the page.
+        for (int i : {5, 0, 3}) {
+            QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(i).center());
+            EXPECT_EQ(tabs->currentIndex(), i);
+            EXPECT_EQ(rows->TabRect(i).bottom(), rows->rect().bottom()) << i;
+        }
         return false;
     });
 }
