@@ -33,6 +33,13 @@ QString Font::substitutedFace(const QString& faceName) {
     return faceName;
 }
 
+const QStringList& Font::substitutedFaceNames() {
+    static const QStringList names{QStringLiteral("Arial"),           QStringLiteral("Arial CE"),
+                                   QStringLiteral("Times New Roman"), QStringLiteral("Times New Roman CE"),
+                                   QStringLiteral("Times"),           QStringLiteral("Courier New")};
+    return names;
+}
+
 bool Font::faceExists(const QString& faceName) {
     const QString family = substitutedFace(faceName);
     return !family.isEmpty() && QFontDatabase::hasFamily(family);

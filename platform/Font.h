@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pw {
 
@@ -34,6 +35,11 @@ struct Font {
     // Courier New → Liberation Mono, MS Sans Serif, Helv and System → the GUI font.
     // Names compare without regard to case; any other face is returned unchanged.
     static QString substitutedFace(const QString& faceName);
+
+    // The faces of the original platform that forms name and substitutedFace stands in for by an
+    // installed family (the GUI faces aside): Arial, Arial CE, Times New Roman, Times New Roman CE,
+    // Times, Courier New.
+    static const QStringList& substitutedFaceNames();
 
     // True when a font of that face (after substitution) is installed.
     static bool faceExists(const QString& faceName);

@@ -83,7 +83,43 @@ C_FormulaWizDlg::C_FormulaWizDlg(QWidget* parent) : pw::TemplateDialog(pw::dlg::
     if (auto* help = control<QPushButton>(kHelp))
         connect(help, &QPushButton::clicked, this, [] { pw::openHelpTopic(pw::help::FormulaWizard); });
 
+    FitInfoToLongestText();
     FillLists();
+}
+
+QString C_FormulaWizDlg::InfoText(const QString& name) const {
+    QString category;
+    QString description;
+    m_catalogue.GetFuncInfo(&name, &category, &description);
+    int min = -1;
+    int max = -1;
+    m_catalogue.GetFuncParamsNum(&name, &min, &max);
+    return description + QLatin1Char('\n') + CountText(min, max);
+}
+
+void C_FormulaWizDlg::FitInfoToLongestText() {
+    // The template's box holds two or three lines; the longest description with its count line
+    // must show whole, so the box and what stands below it make room.
+    QStringList names;
+    m_catalogue.GetFuncList(&names);
+    int needed = 0;
+    for (const QString& name : names) {
+        m_pInfo->setText(InfoText(name));
+        needed = std::max(needed, m_pInfo->heightForWidth(m_pInfo->width()));
+    }
+    const QRect info = m_pInfo->geometry();
+    const int grow = needed - info.height();
+    if (grow <= 0)
+        return;
+    for (QWidget* w : page()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = w->geometry();
+        if (w == m_pInfo || (r.contains(info.topLeft()) && r.bottom() >= info.bottom()))
+            w->resize(r.width(), r.height() + grow);
+        else if (r.top() >= info.bottom())
+            w->move(r.left(), r.top() + grow);
+    }
+    page()->resize(page()->width(), page()->height() + grow);
+    setFixedSize(page()->size());
 }
 
 C_FormulaWizDlg::~C_FormulaWizDlg() {
@@ -190,13 +226,7 @@ void C_FormulaWizDlg::OnFunctionChosen() {
         m_pInfo->clear();
         return;
     }
-    QString category;
-    QString description;
-    m_catalogue.GetFuncInfo(&name, &category, &description);
-    int min = -1;
-    int max = -1;
-    m_catalogue.GetFuncParamsNum(&name, &min, &max);
-    m_pInfo->setText(description + QLatin1Char('\n') + CountText(min, max));
+    m_pInfo->setText(InfoText(name));
 }
 
 void C_FormulaWizDlg::OnInsertFunction() {

@@ -93,6 +93,9 @@ protected:
 
 private:
     void FillLists();
+    // A function's description with its count of parameters on the last line.
+    QString InfoText(const QString& name) const;
+    void FitInfoToLongestText();
     void OnCategoryChosen();
     void OnFunctionChosen();
     void OnInsertFunction();

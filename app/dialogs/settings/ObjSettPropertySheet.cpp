@@ -1,6 +1,7 @@
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
 
 #include "app/dialogs/controls/SheetFrame.h"
+#include "app/dialogs/controls/TabRows.h"
 #include "app/dialogs/settings/BarcodePageWidget.h"
 #include "app/dialogs/settings/CheckPageWidget.h"
 #include "app/dialogs/settings/ComboPageWidget.h"
@@ -33,10 +34,12 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiLoader.h"
 
+#include <QBoxLayout>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace {
@@ -145,6 +148,30 @@ C_ObjSettPropertySheet::C_ObjSettPropertySheet(const QString& caption, QWidget* 
             pw::openHelpTopic(page->HelpContext());
     });
     connect(m_pTabs, &QTabWidget::currentChanged, this, &C_ObjSettPropertySheet::OnTabChanged);
+    // The tabs stand in rows over the page, as many as its width asks for: a field's five or six
+    // tabs all show at once and the sheet keeps the page's width.
+    m_pRows = new C_TabRows(m_pTabs, this);
+    if (auto* outer = qobject_cast<QBoxLayout*>(layout())) {
+        auto* stack = new QVBoxLayout;
+        stack->setSpacing(0);
+        outer->removeWidget(m_pTabs);
+        stack->addWidget(m_pRows);
+        stack->addWidget(m_pTabs);
+        outer->insertLayout(0, stack);
+    }
+    // The sheet's keys for its tabs, wherever the focus stands in it (also on OK or in a text).
+    const auto turn = [this](int step) {
+        if (const int n = m_pTabs->count(); n > 1)
+            m_pTabs->setCurrentIndex((m_pTabs->currentIndex() + step + n) % n);
+    };
+    auto* next = new QShortcut(this);
+    next->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(next, &QShortcut::activated, this, [turn] { turn(1); });
+    auto* previous = new QShortcut(this);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                       QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(previous, &QShortcut::activated, this, [turn] { turn(-1); });
 }
 
 C_ObjSettPropertySheet::~C_ObjSettPropertySheet() = default;
@@ -217,6 +244,7 @@ void C_ObjSettPropertySheet::LayOutAroundPage() {
         static_cast<SizedPage*>(m_pTabs->widget(i))->SetShowing(i == current);
     }
     m_pTabs->updateGeometry();
+    m_pRows->LayOut(m_pTabs->sizeHint().width());
     if (layout()) {
         layout()->invalidate();
         layout()->activate();

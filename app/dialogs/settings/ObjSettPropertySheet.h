@@ -13,6 +13,7 @@ class C_Item;
 class C_ObjectSettingsPage;
 class C_ObjSettPageList;
 class C_Page;
+class C_TabRows;
 class C_URAction;
 class QPushButton;
 class QTabWidget;
@@ -40,6 +41,8 @@ public:
     SettingsPageWidget* FindPageWidget(unsigned idd) const;
     SettingsPageWidget* CurrentPageWidget() const;
     QTabWidget* Tabs() const { return m_pTabs; }
+    // The rows in which the tabs show.
+    C_TabRows* TabRows() const { return m_pRows; }
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
     QPushButton* HelpButton() const { return m_pHelp; }
@@ -65,6 +68,7 @@ private:
     void OnTabChanged(int index);
 
     QTabWidget* m_pTabs = nullptr;
+    C_TabRows* m_pRows = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
     QPushButton* m_pHelp = nullptr;

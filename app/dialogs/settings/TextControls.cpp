@@ -1,6 +1,7 @@
 #include "app/dialogs/settings/TextControls.h"
 
 #include "app/dialogs/settings/ObjSettPropertySheet.h"
+#include "app/model/appsettings/FontList.h"
 
 #include "platform/Cp1250.h"
 #include "platform/NumText.h"
@@ -17,16 +18,20 @@
 namespace TextControls {
 
 void FillFaces(QComboBox* combo, const QString& face) {
-    QStringList faces = ObjectSettings::ScreenFonts();
-    faces.sort(Qt::CaseInsensitive);
+    const QStringList faces = pw::fonts::ListedFaces(ObjectSettings::ScreenFonts(), face);
     const QSignalBlocker block(combo);
     combo->clear();
     combo->addItems(faces);
-    int found = -1;
-    if (!face.isEmpty())
-        for (int i = 0; i < faces.size() && found < 0; ++i)
-            if (faces[i].startsWith(face, Qt::CaseInsensitive))
-                found = i;
+    combo->setCurrentIndex(pw::fonts::FindListedFace(faces, face));
+}
+
+void ShowFace(QComboBox* combo, const QString& face) {
+    const int found = face.isEmpty() ? -1 : combo->findText(face, Qt::MatchFixedString);
+    if (found < 0 && !face.isEmpty()) {
+        FillFaces(combo, face);
+        return;
+    }
+    const QSignalBlocker block(combo);
     combo->setCurrentIndex(found);
 }
 

@@ -10,9 +10,13 @@ class QPlainTextEdit;
 // Helpers of the pages that edit a font and a text.
 namespace TextControls {
 
-// Fills the face list with the screen fonts, sorted as the list shows them, and selects the first
-// face that begins with face (ignoring case); none when no face does.
+// Fills the face list with the screen fonts and the faces forms name (those drawing substitutes
+// and the face given), sorted as the list shows them, and selects the face given (ignoring case);
+// none for an empty face.
 void FillFaces(QComboBox* combo, const QString& face);
+// Selects the face in a list that FillFaces filled; a face it does not hold yet (one not installed,
+// from a form made elsewhere) fills the list again with it.
+void ShowFace(QComboBox* combo, const QString& face);
 // Fills the size list and selects the entry of a size in tenths of a millimetre: the entry that
 // is exactly that size, none when the list has no such entry.
 void FillSizes(QComboBox* combo, const QStringList& entries, int size);

@@ -64,6 +64,78 @@ TEST_F(FieldPages, TextAndFillPagesBindTheirFontControls) {
     CheckFontControls<FillPageWidget>(fill);
 }
 
+// The installed families of a machine without the faces that forms of the Windows version name.
+class InstalledFonts {
+public:
+    explicit InstalledFonts(const QStringList& fonts) : m_previous(ObjectSettings::ScreenFonts()) {
+        ObjectSettings::SetScreenFonts(fonts);
+    }
+    ~InstalledFonts() { ObjectSettings::SetScreenFonts(m_previous); }
+
+private:
+    QStringList m_previous;
+};
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// The faces drawing substitutes, a face in another case and one this machine lacks are listed and
+// selected on both font pages; the list stays sorted with each face once.
+template <class Page, class Data>
+void CheckFaceList(const char* face, const char* shown) {
+    Data data;
+    data.m_strFace = face;
+    data.m_nSize = 120;
+    Page page(data, nullptr);
+    const auto* faces = page.template Control<QComboBox>(1000);
+    EXPECT_EQ(faces->currentText(), QString(shown)) << face;
+    QStringList items = Items(faces);
+    for (const char* listed : {"Arial", "Arial CE", "Times New Roman", "Times New Roman CE", "Times",
+                               "Courier New", "DejaVu Sans", "Liberation Serif", shown})
+        EXPECT_EQ(items.count(listed), 1) << face << " lists " << listed;
+    QStringList sorted = items;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(items, sorted) << face;
+    EXPECT_FALSE(data.m_bFontChanged);
+}
+
+TEST_F(FieldPages, FaceListsHoldTheFacesFormsNameAndSelectTheObjectsFace) {
+    const InstalledFonts installed({"Liberation Serif", "DejaVu Sans"});
+    const std::pair<const char*, const char*> cases[] = {{"Arial", "Arial"},
+                                                         {"Times New Roman CE", "Times New Roman CE"},
+                                                         {"courier new", "Courier New"},
+                                                         {"Liberation Serif", "Liberation Serif"},
+                                                         {"Písmo odjinud", "Písmo odjinud"}};
+    for (auto [face, shown] : cases) {
+        CheckFaceList<TextPageWidget, C_LegendSettingsDlg>(face, shown);
+        CheckFaceList<FillPageWidget, C_FillSettingsDlg>(face, shown);
+    }
+}
+
+TEST_F(FieldPages, AFaceChosenFromTheListIsStoredAsShown) {
+    const InstalledFonts installed({"Liberation Sans", "Liberation Serif"});
+    auto* field = Add<C_ISingleText>({100, 900}, {600, 800});
+    FONT_PARAMS fill = *field->GetTextParams();
+    fill.SetFaceAndSize(QStringLiteral("Arial"), 100);
+    field->SetTextParams(fill);
+    RunAndRecord({field}, [](C_ObjSettPropertySheet& sheet) {
+        for (unsigned idd : {IDD_LEGEND_SETTINGS, IDD_FILL_SETTINGS}) {
+            auto* faces = Show(sheet, idd)->Control<QComboBox>(1000);
+            const int entry = faces->findText("Times New Roman CE", Qt::MatchExactly);
+            EXPECT_GE(entry, 0) << idd;
+            faces->setCurrentIndex(entry);
+            emit faces->activated(entry);
+        }
+        return true;
+    });
+    EXPECT_EQ(field->GetTextParams()->GetFace(), "Times New Roman CE");
+    EXPECT_EQ(field->m_fpCaption.GetFace(), "Times New Roman CE");
+}
+
 TEST_F(FieldPages, FillColourAlignmentAndPreparedText) {
     auto* a = Add<C_ISingleText>({100, 900}, {600, 800});
     auto* b = Add<C_ISingleText>({100, 1200}, {600, 1100});

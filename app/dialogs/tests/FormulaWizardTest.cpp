@@ -101,6 +101,25 @@ TEST_F(FormulaWizard, CategoriesListTheEngineFunctionsWithTheirDescriptionAndCou
     }
 }
 
+TEST_F(FormulaWizard, EveryFunctionsDescriptionShowsDownToItsCountLine) {
+    C_FormulaWizDlg dlg;
+    dlg.show();
+    Choose(dlg.CategoryCombo(), QStringLiteral("Všechny funkce"));
+    QLabel* info = dlg.InfoLabel();
+    const QRect box = info->geometry();
+    // The box stays inside its group and the dialog, above the buttons.
+    const QWidget* group = dlg.page()->findChild<QWidget*>(QStringLiteral("group_12"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->geometry().contains(box));
+    EXPECT_TRUE(dlg.rect().contains(info->mapTo(&dlg, info->rect().bottomRight())));
+    EXPECT_LT(box.bottom(), dlg.control(1)->geometry().top());
+    for (const QString& name : Entries(dlg.FunctionCombo())) {
+        Choose(dlg.FunctionCombo(), name);
+        EXPECT_LE(info->heightForWidth(info->width()), info->height()) << name.toStdString();
+        EXPECT_TRUE(info->text().contains(QStringLiteral("parametr"))) << name.toStdString();
+    }
+}
+
 TEST_F(FormulaWizard, CountTextCoversFixedRangedNoneAndUnknown) {
     EXPECT_EQ(C_FormulaWizDlg::CountText(0, 0), QStringLiteral("žádné parametry"));
     EXPECT_EQ(C_FormulaWizDlg::CountText(2, 2), QStringLiteral("počet parametrů: 2"));

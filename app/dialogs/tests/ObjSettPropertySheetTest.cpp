@@ -1,7 +1,9 @@
 #include "SheetTestSupport.h"
 
+#include "app/dialogs/controls/TabRows.h"
 #include "app/dialogs/settings/GeneralPageWidget.h"
 
+#include "app/model/fields/IFormatedText.h"
 #include "app/model/fields/ISingleText.h"
 #include "app/model/objects/ItemBox.h"
 #include "app/model/objects/ItemPicture.h"
@@ -14,8 +16,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -50,6 +55,72 @@ TEST_F(Sheet, TwoBoxesShareOneGeneralPageAndAFieldsTabsComeInIdOrder) {
         EXPECT_FALSE(general->Page().m_bShared);
         EXPECT_EQ(general->Control<QLineEdit>(1112)->text(), "50.0");
         EXPECT_TRUE(general->Control<QCheckBox>(1025)->isEnabled());
+        return false;
+    });
+}
+
+TEST_F(Sheet, AFormattedFieldsSixTabsStandInRowsOverThePage) {
+    auto* field = Add<C_IFormatedText>({100, 900}, {600, 800});
+    Run({field}, [](C_ObjSettPropertySheet& sheet) {
+        QApplication::processEvents();
+        C_TabRows* rows = sheet.TabRows();
+        QTabWidget* tabs = sheet.Tabs();
+        EXPECT_EQ(tabs->count(), 6);
+        // The rows keep to the page's width: the sheet does not widen for its tabs.
+        EXPECT_LE(rows->width(), tabs->width());
+        EXPECT_GE(rows->RowCount(), 2);
+        EXPECT_FALSE(tabs->tabBar()->isVisible());
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect r = rows->TabRect(i);
+            EXPECT_TRUE(rows->rect().contains(r)) << i;
+            EXPECT_GE(r.width(), rows->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 16) << i;
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(r.intersects(rows->TabRect(j))) << i << " " << j;
+        }
+        // A click on any tab shows its page, whose row then stands next to the page.
+        for (int i : {5, 0, 3}) {
+            QTest::mouseClick(rows, Qt::LeftButton, {}, rows->TabRect(i).center());
+            EXPECT_EQ(tabs->currentIndex(), i);
+            EXPECT_EQ(rows->TabRect(i).bottom(), rows->rect().bottom()) << i;
+        }
+        return false;
+    });
+}
+
+TEST_F(Sheet, CtrlTabAndCtrlPageKeysTurnTheTabsWhereverTheFocusIs) {
+    auto* field = Add<C_ISingleText>({100, 900}, {600, 800});
+    Run({field}, [](C_ObjSettPropertySheet& sheet) {
+        QApplication::setActiveWindow(&sheet);
+        const int n = sheet.Tabs()->count();
+        EXPECT_EQ(n, 5);
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int to;
+        };
+        // From the first tab: back round to the last, then forward again.
+        const Step steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                              {Qt::Key_PageDown, Qt::ControlModifier, 2},
+                              {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+                              {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+                              {Qt::Key_PageUp, Qt::ControlModifier, n - 1},
+                              {Qt::Key_Tab, Qt::ControlModifier, 0}};
+        // The page's first control that takes the focus by Tab (a text box on most pages).
+        const auto firstControl = [&sheet]() -> QWidget* {
+            for (QWidget* w : sheet.CurrentPageWidget()->findChildren<QWidget*>())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+                    return w;
+            return sheet.OkButton();
+        };
+        for (bool onOk : {true, false}) {
+            for (const Step& s : steps) {
+                QWidget* target = onOk ? sheet.OkButton() : firstControl();
+                target->setFocus();
+                QTest::keyClick(target, s.key, s.modifiers);
+                EXPECT_EQ(sheet.Tabs()->currentIndex(), s.to)
+                    << target->metaObject()->className() << " " << s.key << " " << s.modifiers.toInt();
+            }
+        }
         return false;
     });
 }

@@ -519,7 +519,7 @@ TEST_F(Toolbox, CaptionPlaceIsWrittenOnlyWhenItWasRead) {
     EXPECT_EQ(field->GetCaption(), QStringLiteral("Jméno"));
 }
 
-TEST_F(Toolbox, TextWithoutSelectionOrWithAFaceNotListedChangesNothing) {
+TEST_F(Toolbox, TextWithoutSelectionOrWithAFaceNotInstalledChangesNothing) {
     auto* text = Add<C_ItemText>({300, 600}, {300, 600});
     FONT_PARAMS f = text->GetFontParams();
     f.SetFaceAndSize(QStringLiteral("Neznámé písmo"), 77);
@@ -528,12 +528,36 @@ TEST_F(Toolbox, TextWithoutSelectionOrWithAFaceNotListedChangesNothing) {
     Select({}, *tb);
     EXPECT_FALSE(tb->Control(1000)->isEnabled());
     Select({text}, *tb);
-    EXPECT_EQ(tb->Control<QComboBox>(1000)->currentIndex(), -1);
+    // The face the form names is shown although no family of that name is installed.
+    EXPECT_EQ(tb->Control<QComboBox>(1000)->currentText(), QStringLiteral("Neznámé písmo"));
     EXPECT_EQ(tb->Control<QComboBox>(1026)->currentIndex(), -1);
     Click(*tb, 1179);
     EXPECT_EQ(text->GetFace(), QStringLiteral("Neznámé písmo"));
     EXPECT_EQ(text->GetFontParams().GetSize(), 77);
     EXPECT_TRUE(text->IsUnderline());
+}
+
+TEST_F(Toolbox, TheFacesDrawingSubstitutesAreListedSelectedAndStored) {
+    auto* times = Add<C_ItemText>({300, 600}, {300, 600});
+    auto* arial = Add<C_ItemText>({300, 900}, {300, 900});
+    for (auto [item, face] : {std::pair{times, "Times New Roman CE"}, {arial, "arial ce"}}) {
+        FONT_PARAMS f = item->GetFontParams();
+        f.SetFaceAndSize(QString::fromLatin1(face), 120);
+        item->SetFontParams(f);
+    }
+    auto tb = Make<C_ToolboxText>();
+    auto* faces = tb->Control<QComboBox>(1000);
+    for (const char* listed : {"Arial CE", "Times New Roman", "Times New Roman CE", "Times", "Courier New"})
+        EXPECT_GE(faces->findText(listed, Qt::MatchExactly), 0) << listed;
+    Select({times}, *tb);
+    EXPECT_EQ(faces->currentText(), QStringLiteral("Times New Roman CE"));
+    Select({arial}, *tb);
+    EXPECT_EQ(faces->currentText(), QStringLiteral("Arial CE"));
+    const int entry = faces->findText("Courier New", Qt::MatchExactly);
+    faces->setCurrentIndex(entry);
+    emit faces->activated(entry);
+    EXPECT_EQ(arial->GetFace(), QStringLiteral("Courier New"));
+    EXPECT_EQ(times->GetFace(), QStringLiteral("Times New Roman CE"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -110,10 +110,7 @@ C_ToolboxText::C_ToolboxText(QRect* place, QWidget* parent)
         SetIcon(p.id, p.id);
     SetIcon(kNoCaption, pw::icon::NoCaption);
 
-    QStringList faces = ObjectSettings::ScreenFonts();
-    faces.sort(Qt::CaseInsensitive);
-    m_pFace->addItems(faces);
-    m_pFace->setCurrentIndex(m_pFace->findText(m_strFace, Qt::MatchFixedString));
+    TextControls::FillFaces(m_pFace, m_strFace);
     m_pSize->addItems(TextControls::SizeEntries(3, 100));
     m_pSize->setCurrentIndex(0);
     Control<QAbstractButton>(kCaption)->setChecked(true);
@@ -285,7 +282,7 @@ void C_ToolboxText::UpdateFromSelection() {
 
 void C_ToolboxText::ShowValues() {
     const QSignalBlocker bf(m_pFace), bs(m_pSize), bt(m_pText);
-    m_pFace->setCurrentIndex(m_pFace->findText(m_strFace, Qt::MatchFixedString));
+    TextControls::ShowFace(m_pFace, m_strFace);
     m_pSize->setCurrentIndex(m_pSize->findText(pw::formatG(m_nSize / 10.0, 10, false), Qt::MatchFixedString));
     Control<QAbstractButton>(kBold)->setChecked(m_bBold);
     Control<QAbstractButton>(kItalic)->setChecked(m_bItalic);

@@ -1,6 +1,9 @@
 #include "app/model/appsettings/FontList.h"
 
+#include "platform/Font.h"
+
 #include <QFontDatabase>
+#include <QSet>
 
 #include <algorithm>
 
@@ -47,6 +50,33 @@ QStringList FaceNames(const C_FontList& fonts) {
     for (const C_FontDesc& f : fonts)
         names << f.face;
     return names;
+}
+
+QStringList ListedFaces(const QStringList& installed, const QString& shownFace) {
+    QStringList listed;
+    QSet<QString> seen;
+    const auto add = [&](const QString& face) {
+        if (!face.isEmpty() && !seen.contains(face.toCaseFolded())) {
+            seen.insert(face.toCaseFolded());
+            listed << face;
+        }
+    };
+    for (const QString& face : installed)
+        add(face);
+    for (const QString& face : pw::Font::substitutedFaceNames())
+        add(face);
+    add(shownFace);
+    listed.sort(Qt::CaseInsensitive);
+    return listed;
+}
+
+int FindListedFace(const QStringList& listed, const QString& face) {
+    if (face.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        if (listed[i].compare(face, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
 }
 
 void AddFont(C_FontList& fonts, const QString& face, unsigned char charset) {

@@ -49,6 +49,14 @@ unsigned char GetFontCharset(const C_FontList& fonts, const QString& face);
 // The face names in list order.
 QStringList FaceNames(const C_FontList& fonts);
 
+// The entries of a font list in sorted order: the installed families, the faces of the original
+// platform that drawing substitutes, and the face of the object shown, each once (letter case
+// aside, the installed spelling first).
+QStringList ListedFaces(const QStringList& installed, const QString& shownFace = {});
+
+// The entry that names the face, letter case aside; -1 for an empty face or one not listed.
+int FindListedFace(const QStringList& listed, const QString& face);
+
 // Appends a family unless the list has it already (the same face, case counts).
 void AddFont(C_FontList& fonts, const QString& face, unsigned char charset);
 

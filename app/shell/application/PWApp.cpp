@@ -13,6 +13,7 @@
 #include "app/shell/dialogs/NewDlg.h"
 #include "app/shell/dialogs/SplashWnd.h"
 #include "app/shell/dialogs/TipDlg.h"
+#include "app/shell/printing/Folders_Settings.h"
 #include "app/shell/printing/OptionsSheet.h"
 #include "app/shell/printing/PrintCommand.h"
 #include "app/shell/projects/ProjectViewCtrl.h"
@@ -204,8 +205,7 @@ C_ShellHooks C_ShellHooks::Defaults() {
         };
         options.chooseFolder = [parent](const QString& caption, const QString& prompt,
                                         const QString& initial) {
-            (void)prompt;
-            return QFileDialog::getExistingDirectory(parent, caption, initial);
+            return ChooseFolder(caption, prompt, initial, parent);
         };
         options.setFlatStyle = [](bool flat) {
             if (C_PWApp* app = C_PWApp::GetApp(); app && app->MainFrame())

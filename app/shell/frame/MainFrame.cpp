@@ -199,13 +199,7 @@ void C_MainFrame::BuildToolbars() {
 void C_MainFrame::SetFontList(const QStringList& families) {
     if (!m_fillCombos)
         return;
-    QStringList sorted = families;
-    sorted.sort(Qt::CaseInsensitive);
-    QComboBox* font = m_fillCombos->FontCombo();
-    font->clear();
-    font->addItems(sorted);
-    // The first face in alphabetical order until a field tells its own.
-    font->setCurrentIndex(font->count() > 0 ? 0 : -1);
+    m_fillCombos->SetFonts(families);
 }
 
 QComboBox* C_MainFrame::FillFontCombo() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/appsettings/SettingsInfo.h"
+#include "app/shell/printing/OptionsPage.h"
 
 #include <QDialog>
 
@@ -11,25 +12,12 @@
 class QPrinter;
 class QTabWidget;
 
-// What the options sheet needs of the program around it; a missing function does nothing.
-struct C_OptionsHooks {
-    // The toolbars' flat look, changed at once when the sheet closes with OK.
-    std::function<void(bool flat)> setFlatStyle;
-    // The project chooser of the projects page: the chosen path, or empty.
-    std::function<QString(QWidget* parent, const QString& title)> chooseProject;
-    // The folder picker of the folders page: the chosen folder, or empty.
-    std::function<QString(const QString& caption, const QString& prompt, const QString& initial)>
-        chooseFolder;
-    // The printer a test page goes to (tests print to PDF); nullptr when it cannot be opened.
-    std::function<std::unique_ptr<QPrinter>(const QString& name, bool landscape)> testPrinter;
-};
-
 class C_OptionsPage;
 
 // The options sheet "Nastavení": six pages over the settings record (general, page, printer
 // calibration, projects, toolbars, folders). A page reads the settings when the user first opens
-// it; OK writes the pages that were opened (a page may refuse and keep the sheet open); Cancel
-// writes nothing.
+// it; a page may refuse what it holds, and then keeps the user on it, whether the user turns to
+// another page or presses OK; OK writes the pages that were opened; Cancel writes nothing.
 class C_SettingsSheet : public QDialog {
     Q_OBJECT
 public:
@@ -47,12 +35,15 @@ public:
     void OnOK();
 
 private:
+    void OnTabChanged(int page);
     void OpenPage(int page);
 
     C_SettingsInfo& m_settings;
     C_OptionsHooks m_hooks;
     QTabWidget* m_tabs = nullptr;
     std::vector<std::unique_ptr<C_OptionsPage>> m_pages;
+    int m_nShownPage = -1;
+    bool m_bTurningBack = false;
 };
 
 // Runs the sheet on a page; true when it closed with OK (the settings then hold what changed).

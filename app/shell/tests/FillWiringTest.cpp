@@ -103,11 +103,11 @@ TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSa
         EXPECT_EQ(fontBox->parentWidget(), frame()->Toolbar(pw::toolbar::Fill));
         EXPECT_EQ(fontBox->width(), 200);
         EXPECT_EQ(sizeBox->width(), 60);
-        // Before any field is active: the first face and the first size, both disabled.
-        EXPECT_EQ(fontBox->currentIndex(), 0);
-        EXPECT_EQ(fontBox->currentText(), face); // sorted before "Zz Other"
-        EXPECT_EQ(sizeBox->currentText(), QStringLiteral("1"));
+        // Before any field is active both lists are empty and disabled.
+        EXPECT_EQ(fontBox->currentIndex(), -1);
+        EXPECT_EQ(sizeBox->currentIndex(), -1);
         EXPECT_FALSE(fontBox->isEnabled());
+        EXPECT_FALSE(sizeBox->isEnabled());
 
         // A person types into the window that has the keyboard.
         frame()->activateWindow();

@@ -1,5 +1,6 @@
 #include "app/views/fill/FillToolbarCombos.h"
 
+#include "app/model/appsettings/FontList.h"
 #include "app/model/objects/FontParams.h"
 #include "app/views/fill/FormFillView.h"
 #include "platform/ui/ResourceIds.h"
@@ -32,7 +33,7 @@ C_FontSizeComboBox::C_FontSizeComboBox(QWidget* parent) : QComboBox(parent) {
             addItem(QString::fromLatin1(text));
         }
     }
-    setCurrentIndex(0);
+    setCurrentIndex(-1);
 }
 
 QString C_FontSizeComboBox::SizeText(int tenths) {
@@ -54,11 +55,7 @@ C_FillToolbarCombos::C_FillToolbarCombos(const QStringList& fonts,
                                          std::function<C_FormFillView*()> activeView, QWidget* parent)
     : m_bOwned(parent == nullptr), m_pFont(new C_FontComboBox(parent)),
       m_pSize(new C_FontSizeComboBox(parent)), m_activeView(std::move(activeView)) {
-    QStringList sorted = fonts;
-    sorted.sort(Qt::CaseInsensitive);
-    m_pFont->addItems(sorted);
-    if (m_pFont->count() > 0)
-        m_pFont->setCurrentIndex(0);
+    SetFonts(fonts);
     QObject::connect(m_pFont, &QComboBox::activated, m_pFont, [this](int index) {
         if (C_FormFillView* view = m_activeView ? m_activeView() : nullptr)
             view->SetFieldFontFace(m_pFont->itemText(index));
@@ -76,15 +73,33 @@ C_FillToolbarCombos::~C_FillToolbarCombos() {
     }
 }
 
+void C_FillToolbarCombos::SetFonts(const QStringList& fonts) {
+    m_installed = fonts;
+    const QSignalBlocker block(m_pFont);
+    m_pFont->clear();
+    m_pFont->addItems(pw::fonts::ListedFaces(m_installed));
+    // Nothing shows until a text field tells its own face.
+    m_pFont->setCurrentIndex(-1);
+}
+
 void C_FillToolbarCombos::UpdateFromFontParams(const FONT_PARAMS* params) {
-    if (!params)
-        return;
     const QSignalBlocker fontBlock(m_pFont);
     const QSignalBlocker sizeBlock(m_pSize);
-    // A face this machine lacks (a form made elsewhere) selects no entry, but the list still
-    // shows which face the field asks for.
-    m_pFont->setPlaceholderText(params->GetFace());
-    m_pFont->setCurrentIndex(m_pFont->findText(params->GetFace(), Qt::MatchFixedString));
+    if (!params) {
+        m_pFont->setCurrentIndex(-1);
+        m_pSize->setCurrentIndex(-1);
+        return;
+    }
+    const QString& face = params->GetFace();
+    int found = m_pFont->findText(face, Qt::MatchFixedString);
+    if (found < 0 && !face.isEmpty()) {
+        // A face this machine lacks (a form made elsewhere) is listed beside the others.
+        const QStringList listed = pw::fonts::ListedFaces(m_installed, face);
+        m_pFont->clear();
+        m_pFont->addItems(listed);
+        found = pw::fonts::FindListedFace(listed, face);
+    }
+    m_pFont->setCurrentIndex(found);
     const QString size = C_FontSizeComboBox::SizeText(params->GetSize());
     m_pSize->setCurrentIndex(size.isEmpty() ? -1 : m_pSize->findText(size, Qt::MatchExactly));
 }

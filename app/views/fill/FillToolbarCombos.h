@@ -44,8 +44,11 @@ public:
 
     C_FontComboBox* FontCombo() const { return m_pFont; }
     C_FontSizeComboBox* SizeCombo() const { return m_pSize; }
-    // Selects the face (exact, any case) and the size; what the lists do not hold shows no
-    // selection, the face list then showing the face's name.
+    // The screen fonts; the face list holds them and the faces forms name, none selected.
+    void SetFonts(const QStringList& fonts);
+    // Selects the face (exact, any case) and the size of the active text field; a face the list
+    // lacks is added to it, a size it lacks shows no selection. Null (no text field active)
+    // leaves both lists without a selection.
     void UpdateFromFontParams(const FONT_PARAMS* params);
     // The enabled state of both lists (the fill view's update of 57696 and 32946).
     void Enable(bool enable);
@@ -54,5 +57,6 @@ private:
     bool m_bOwned;
     C_FontComboBox* m_pFont;
     C_FontSizeComboBox* m_pSize;
+    QStringList m_installed;
     std::function<C_FormFillView*()> m_activeView;
 };

@@ -64,6 +64,8 @@ C_FormFillView::C_FormFillView(C_FormDoc* doc, C_ViewShell* shell, QWidget* pare
 }
 
 C_FormFillView::~C_FormFillView() {
+    // The toolbar's lists may be gone already (the program ends); the next view sets them anew.
+    m_fillToolbarUpdater = nullptr;
     // The editors' windows go before the view they lie on.
     EndFieldEditing();
     m_pServices.reset();
@@ -317,8 +319,8 @@ C_ItemColumn* C_FormFillView::ActivatePrevField() {
 void C_FormFillView::UpdateFillToolbar() {
     if (!m_fillToolbarUpdater)
         return;
-    if (const FONT_PARAMS* params = GetActiveFontParams())
-        m_fillToolbarUpdater(params);
+    // Null when no text field is active: the lists then show nothing.
+    m_fillToolbarUpdater(GetActiveFontParams());
 }
 
 const FONT_PARAMS* C_FormFillView::GetActiveFontParams() const {

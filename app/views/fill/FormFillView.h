@@ -56,9 +56,11 @@ public:
     void SetFieldFontSize(int size);
     // The active text field's font, or null: what the fill toolbar shows after an activation.
     const FONT_PARAMS* GetActiveFontParams() const;
-    // Told after every change of activation (the shell shows the face and size in toolbar 113).
+    // Told at once and after every change of activation (the shell shows the face and size in
+    // toolbar 113).
     void SetFillToolbarUpdater(std::function<void(const FONT_PARAMS*)> updater) {
         m_fillToolbarUpdater = std::move(updater);
+        UpdateFillToolbar();
     }
 
     // --- fields

@@ -242,41 +242,52 @@ TEST_F(FillToolbarTest, TheListsShowTheActiveFieldsFontAndApplyWhatIsPicked) {
         f->SetTextParams(p);
     };
     setFont(twelve, "Arial", 120);
-    setFont(half, "arial", 95);
+    setFont(half, "times new roman ce", 95);
     setFont(odd, "Nonexistent", 105);
     Show();
     C_FormFillView* active = view.get();
-    C_FillToolbarCombos combos({"Times", "Arial", "Courier New"}, [&] { return active; });
+    // The installed families of a machine without the faces the form names.
+    C_FillToolbarCombos combos({"Liberation Serif", "DejaVu Sans"}, [&] { return active; });
     view->SetFillToolbarUpdater([&](const FONT_PARAMS* p) { combos.UpdateFromFontParams(p); });
+    C_FontComboBox* font = combos.FontCombo();
     C_FontSizeComboBox* size = combos.SizeCombo();
     ASSERT_EQ(size->count(), 49);
     EXPECT_EQ(size->itemText(1), "1.5");
     EXPECT_EQ(size->itemText(18), "10");
-    EXPECT_EQ(combos.FontCombo()->itemText(0), "Arial"); // sorted
+    EXPECT_EQ(font->itemText(0), "Arial"); // sorted, with the faces drawing substitutes
+    EXPECT_GE(font->findText("Courier New", Qt::MatchExactly), 0);
+    // No text field is active yet: neither list shows anything.
+    EXPECT_EQ(font->currentIndex(), -1);
+    EXPECT_EQ(size->currentIndex(), -1);
 
     Key(Qt::Key_Tab);
-    EXPECT_EQ(combos.FontCombo()->currentText(), "Arial");
+    EXPECT_EQ(font->currentText(), "Arial");
     EXPECT_EQ(size->currentText(), "12");
     Key(Qt::Key_Tab);
-    EXPECT_EQ(combos.FontCombo()->currentText(), "Arial"); // any case
+    EXPECT_EQ(font->currentText(), "Times New Roman CE"); // any case
     EXPECT_EQ(size->currentText(), "9.5");
     Key(Qt::Key_Tab);
-    EXPECT_EQ(combos.FontCombo()->currentIndex(), -1);
+    // A face no family of this machine has is listed by its name and selected.
+    EXPECT_EQ(font->currentText(), "Nonexistent");
     EXPECT_EQ(size->currentIndex(), -1);
-    // The face the machine lacks is shown by its name, not as an empty box.
-    EXPECT_EQ(combos.FontCombo()->placeholderText(), "Nonexistent");
 
     // Picking 2.5 gives the field 25 tenths; picking a face keeps its size.
     size->setCurrentIndex(size->findText("2.5"));
     emit size->activated(size->currentIndex());
     EXPECT_EQ(odd->GetTextParams()->GetSize(), 25);
-    emit combos.FontCombo()->activated(2);
-    EXPECT_EQ(odd->GetTextParams()->GetFace(), "Times");
+    const int courier = font->findText("Courier New", Qt::MatchExactly);
+    emit font->activated(courier);
+    EXPECT_EQ(odd->GetTextParams()->GetFace(), "Courier New");
     EXPECT_EQ(odd->GetTextParams()->GetSize(), 25);
     // With a view of the other mode active, picking does nothing.
     active = nullptr;
-    emit combos.FontCombo()->activated(0);
-    EXPECT_EQ(odd->GetTextParams()->GetFace(), "Times");
+    emit font->activated(0);
+    EXPECT_EQ(odd->GetTextParams()->GetFace(), "Courier New");
+
+    // When no field is active any more the lists are empty again.
+    ASSERT_TRUE(view->ActivateField(-1, 0));
+    EXPECT_EQ(font->currentIndex(), -1);
+    EXPECT_EQ(size->currentIndex(), -1);
 }
 
 } // namespace

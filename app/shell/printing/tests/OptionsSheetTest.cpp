@@ -10,15 +10,21 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -258,6 +264,39 @@ TEST_F(OptionsSheetTest, EveryTabOfTheSheetShowsWhole) {
     });
 }
 
+TEST_F(OptionsSheetTest, TheCalibrationPageShowsItsButtonsAndPictureWhole) {
+    RunAndSave(C_SettingsSheet::Print, [&](C_SettingsSheet& sheet) {
+        QApplication::processEvents();
+        QWidget* page = sheet.PageTemplate(C_SettingsSheet::Print);
+        for (int id : {1079, 1390, 1081, 1073}) {
+            auto* button = pw::control<QPushButton>(page, id);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+            const QString text = button->text().remove(QLatin1Char('&'));
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(text) + margin, button->width()) << id;
+        }
+        // The picture lies inside its group, below the group's title.
+        auto* preview = page->findChild<QLabel*>(QStringLiteral("preview"));
+        auto* group = page->findChild<QGroupBox*>(QStringLiteral("g_preview"));
+        EXPECT_FALSE(preview->pixmap().isNull());
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect inside =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+        const QSize picture = preview->pixmap().deviceIndependentSize().toSize();
+        QRect drawn(QPoint(0, 0), picture);
+        drawn.moveCenter(preview->geometry().center());
+        EXPECT_TRUE(inside.translated(group->pos()).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
+            << inside.translated(group->pos()).x() << "," << inside.translated(group->pos()).y() << " "
+            << inside.width() << "x" << inside.height();
+        return int(QDialog::Rejected);
+    });
+}
+
 TEST_F(OptionsSheetTest, GeneralAndProjectPagesFollowTheirChecks) {
     settings.OpenPrjOnStartUp = false;
     RunAndSave(C_SettingsSheet::General, [&](C_SettingsSheet& sheet) {
@@ -284,19 +323,92 @@ TEST_F(OptionsSheetTest, GeneralAndProjectPagesFollowTheirChecks) {
     EXPECT_TRUE(settings.LastOpened);
 }
 
-TEST_F(OptionsSheetTest, AGridStepOutsideItsRangeKeepsTheSheetOpen) {
+TEST_F(OptionsSheetTest, AGridStepOutsideItsRangeKeepsTheUserOnItsPage) {
+    std::vector<int> tabBehindMessage;
     RunAndSave(C_SettingsSheet::PageSettings, [&](C_SettingsSheet& sheet) {
-        for (const char* bad : {"0", "51", "abc", ""}) {
-            Type(Control<QLineEdit>(sheet, 1, 1111), bad);
-            sheet.ShowPage(C_SettingsSheet::General);
+        pw::setMessageBoxHandler([&](const pw::MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            tabBehindMessage.push_back(sheet.Tabs()->currentIndex());
+            return pw::mb::IdOk;
+        });
+        QTabBar* bar = sheet.Tabs()->tabBar();
+        auto* step = Control<QLineEdit>(sheet, 1, 1111);
+        int shown = 0;
+        for (const char* bad : {"99", "0", "51", "abc", ""}) {
+            Type(step, bad);
+            // Turning to another tab is refused on the page, as OK is.
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(C_SettingsSheet::General).center());
+            EXPECT_EQ(sheet.Tabs()->currentIndex(), C_SettingsSheet::PageSettings) << bad;
+            EXPECT_EQ(messages.size(), ++shown) << bad;
+            EXPECT_FALSE(sheet.WasOpened(C_SettingsSheet::General)) << bad;
             EXPECT_NE(Press(sheet, 1), QDialog::Accepted) << bad;
-            EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+            EXPECT_EQ(sheet.Tabs()->currentIndex(), C_SettingsSheet::PageSettings) << bad;
+            EXPECT_EQ(messages.size(), ++shown) << bad;
         }
-        Type(Control<QLineEdit>(sheet, 1, 1111), "50");
+        Type(step, "50");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(C_SettingsSheet::General).center());
+        EXPECT_EQ(sheet.Tabs()->currentIndex(), C_SettingsSheet::General);
         return Press(sheet, 1);
     });
-    EXPECT_EQ(messages.size(), 4);
+    EXPECT_EQ(messages.size(), 10);
+    // The message stands over the page it is about.
+    EXPECT_EQ(tabBehindMessage, std::vector<int>(10, int(C_SettingsSheet::PageSettings)));
     EXPECT_EQ(settings.GridStep, 50);
+}
+
+TEST_F(OptionsSheetTest, ACalibrationNameIsTakenAsTypedNeverCompleted) {
+    settings.printers[0].settings.push_back({"Dopisy", 9, 9, 9, 9});
+    RunAndSave(C_SettingsSheet::Print, [&](C_SettingsSheet& sheet) {
+        auto* box = Control<QComboBox>(sheet, 2, 1000);
+        // Typed as a person types: into the window that has the keyboard.
+        QApplication::setActiveWindow(&sheet);
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), "Dop");
+        EXPECT_EQ(box->currentText(), "Dop");
+        Type(Control<QLineEdit>(sheet, 2, 1074), "-3");
+        return Press(sheet, 1);
+    });
+    // The typed offsets stay with the calibration shown; "Dopisy" keeps its own.
+    EXPECT_EQ(settings.printers[0].settings,
+              (std::vector<C_PrinterSetting>{
+                  {"A4", -3, 2, 3, 4}, {"Obálky", 5, 6, 7, 8}, {"Dopisy", 9, 9, 9, 9}, {"Dop", 0, 0, 0, 0}}));
+    EXPECT_EQ(settings.ActualPrinterSett, "Dop");
+}
+
+TEST_F(OptionsSheetTest, EachFolderPickerShowsItsCaptionAndPrompt) {
+    struct Case {
+        int check, browse;
+        const char* caption;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {1510, 1508, "Adresář s formuláři", "Vyberte adresář, kde jsou uloženy formuláře"},
+        {1511, 1509, "Adresář s projekty", "Vyberte adresář, kde jsou uloženy projekty"},
+        {1512, 1513, "Adresář s databázemi", "Vyberte adresář, kde jsou uloženy databáze"},
+        {1514, 1515, "Adresář s obrázky", "Vyberte adresář, kde jsou uloženy obrázky"},
+    };
+    // The program's own picker, as the folders page runs it without a hook.
+    RunAndSave(C_SettingsSheet::Folders, [&](C_SettingsSheet& sheet) {
+        for (const Case& k : cases) {
+            if (Control<QCheckBox>(sheet, 5, k.check)->isChecked())
+                QTest::mouseClick(Control(sheet, 5, k.check), Qt::LeftButton);
+            QString title, prompt;
+            QTimer::singleShot(0, [&] {
+                QWidget* picker = QApplication::activeModalWidget();
+                if (!picker)
+                    return;
+                title = picker->windowTitle();
+                if (auto* label = picker->findChild<QLabel*>("prompt"); label && label->isVisible())
+                    prompt = label->text();
+                static_cast<QDialog*>(picker)->reject();
+            });
+            QTest::mouseClick(Control(sheet, 5, k.browse), Qt::LeftButton);
+            EXPECT_EQ(title, QString::fromUtf8(k.caption));
+            EXPECT_EQ(prompt, QString::fromUtf8(k.prompt));
+        }
+        return int(QDialog::Rejected);
+    });
 }
 
 TEST_F(OptionsSheetTest, TheTestPrintDrawsItsSquareAt100MmInBothOrientations) {
