@@ -29,12 +29,11 @@ constexpr double kDotsPerUnit = kPaperDpi / 254.0;
 constexpr int kUsedWidth = 2100;
 constexpr int kUsedHeight = 2000;
 
-// A black square whose corner tells where the page's corner lies on the rendered sheet, whatever
-// margin the printer keeps.
+// A black square in the page's corner: it tells where the corner lies on the rendered sheet,
+// whatever margin the printer keeps, and on a whole pixel of every printer resolution.
 class CornerMark : public C_Item {
 public:
-    static constexpr QRect kRect{20, 20, 40, 40};
-    CornerMark() : C_Item(KIND_BOX) { SetPoints(kRect.topLeft(), kRect.topLeft() + QPoint(40, 40)); }
+    CornerMark() : C_Item(KIND_BOX) { SetPoints({0, 0}, {40, 40}); }
     std::unique_ptr<C_Item> Clone() const override { return std::make_unique<CornerMark>(*this); }
     std::unique_ptr<C_Backup> CreateBackup() override { return nullptr; }
     void Draw(pw::Dc* dc) override { dc->fillSolidRect(GetRect().ToQRect(), 0); }
@@ -122,7 +121,7 @@ protected:
             Sheet s;
             s.image = QImage(d.filePath(name)).convertToFormat(QImage::Format_RGB32);
             s.scale = kDotsPerUnit;
-            s.origin = MarkCorner(s.image) - QPointF(CornerMark::kRect.topLeft()) * kDotsPerUnit;
+            s.origin = MarkCorner(s.image);
             sheets.push_back(s);
         }
         return sheets;
