@@ -133,4 +133,13 @@ TEST_F(EditorPlacementTest, AFormattedValueStaysWhereItIsDrawn) {
     ExpectTextStays(field, "formatted");
 }
 
+TEST_F(EditorPlacementTest, AChoiceValueStaysWhereItIsDrawn) {
+    auto* field = Add<C_ICombo>(page, {139, 219, 761, 93});
+    field->AddChoice(QStringLiteral("\u010Cesk\u00E9 Bud\u011Bjovice"));
+    field->AddChoice(QStringLiteral("\u00DAst\u00ED nad Labem"));
+    field->SetTextParams(Font("Times New Roman", 47));
+    field->SetText(QStringLiteral("\u010Cesk\u00E9 Bud\u011Bjovice"));
+    ExpectTextStays(field, "choice");
+}
+
 } // namespace
