@@ -72,10 +72,10 @@ void C_FillHelperControl::DestroyWindow() {
 pw::Mapping C_FillHelperControl::ClientMapping() const {
     if (!m_pOwnerDC)
         return {};
-    // The view's own mapping moved by whole units and whole pixels: the field's corner is 0, 0
-    // and every point lands on the pixel it has in the view, so the text does not jump by the
+    // The view's own mapping, moved by whole units and whole pixels so that the field's corner is
+    // 0, 0: every point lands on the pixel it has in the view, and the text does not move by the
     // fraction of a pixel at which the field's corner lies when editing begins. The window lies
-    // where the view puts the field (Create), also after scrolling, which moves both alike.
+    // where this mapping puts the field (Create); scrolling moves the window and the page alike.
     const pw::Mapping& owner = m_pOwnerDC->mapping();
     const QPoint window = pw::normalizedRect(m_pOwnerDC->logicalToDevice(m_rcField.ToQRect())).topLeft();
     pw::Mapping m = owner;
