@@ -687,9 +687,10 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     default:
         break;
     }
-    // The cell in whole pixels, as textMetrics reports it.
-    const double ascent = roundToInt(sf.ascent);
-    const double cell = roundToInt(sf.ascent + sf.descent);
+    // The cell as the font has it, not in the whole pixels textMetrics reports: the baseline is
+    // put on a pixel once, below, so a text stands at the height where it prints on every device.
+    const double ascent = sf.ascent;
+    const double cell = sf.ascent + sf.descent;
     double baseline = 0;
     switch (m_state.textAlign & TextAlign::VerticalMask) {
     case TextAlign::Baseline:

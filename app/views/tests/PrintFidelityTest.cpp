@@ -1,8 +1,8 @@
 // What the screen shows is where the printer puts the ink: captions, text objects and field values
 // in the faces forms use, at several heights and styles, drawn by the view at 100 % and 200 %
 // against the same pages printed to a PDF file by the print routine and rendered at 600 dpi by an
-// independent renderer. Every glyph's left edge and every text's end lie within one screen pixel
-// of their place on paper, measured from the page's corner.
+// independent renderer. Every glyph's left edge, every text's end and the top and bottom of its
+// ink lie within one screen pixel of their place on paper, measured from the page's corner.
 
 #include "ViewTestSupport.h"
 
@@ -60,20 +60,37 @@ struct Sheet {
 
 using pw::test::InkRun;
 
-// The runs of ink inside a band of a page (units), their edges in screen pixels of the given
-// scale from the page's corner.
-std::vector<InkRun> InkRuns(const Sheet& s, const QRect& band, double screenScale) {
+// The part of an image a band of a page (units) covers.
+QRect PixelsOf(const Sheet& s, const QRect& band) {
     const double k = s.scale;
     const int x0 = int(std::ceil(s.origin.x() + band.left() * k));
     const int x1 = int(s.origin.x() + (band.left() + band.width()) * k);
     const int y0 = int(std::ceil(s.origin.y() + band.top() * k));
     const int y1 = int(s.origin.y() + (band.top() + band.height()) * k);
-    std::vector<InkRun> runs = pw::test::InkRunsOf(s.image, QRect(x0, y0, x1 - x0, y1 - y0));
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The runs of ink inside a band of a page, their edges in screen pixels of the given scale from
+// the page's corner.
+std::vector<InkRun> InkRuns(const Sheet& s, const QRect& band, double screenScale) {
+    std::vector<InkRun> runs = pw::test::InkRunsOf(s.image, PixelsOf(s, band));
     for (InkRun& r : runs) {
-        r.left = (r.left - s.origin.x()) / k * screenScale;
-        r.right = (r.right - s.origin.x()) / k * screenScale;
+        r.left = (r.left - s.origin.x()) / s.scale * screenScale;
+        r.right = (r.right - s.origin.x()) / s.scale * screenScale;
     }
     return runs;
+}
+
+// Where the ink of a band begins and ends downwards, the same way (the rows of the band read as
+// columns).
+InkRun InkRows(const Sheet& s, const QRect& band, double screenScale) {
+    const QRect area = PixelsOf(s, band);
+    const QImage turned = s.image.copy(area).transformed(QTransform(0, 1, 1, 0, 0, 0));
+    const std::vector<InkRun> runs = pw::test::InkRunsOf(turned, turned.rect());
+    if (runs.empty())
+        return {};
+    const auto toScreen = [&](double y) { return (area.top() + y - s.origin.y()) / s.scale * screenScale; };
+    return {toScreen(runs.front().left), toScreen(runs.back().right)};
 }
 
 std::string Dump(const std::vector<InkRun>& runs) {
@@ -228,8 +245,11 @@ TEST_F(PrintFidelityTest, EveryGlyphPrintsWithinAPixelOfTheScreen) {
             const std::vector<InkRun> onScreen = InkRuns(screen[size_t(s.page)], s.band, px);
             ASSERT_FALSE(onPaper.empty());
             ASSERT_FALSE(onScreen.empty());
-            std::vector<double> off{onScreen.front().left - onPaper.front().left,
-                                    onScreen.back().right - onPaper.back().right};
+            const InkRun rowsOnPaper = InkRows(paper[size_t(s.page)], s.band, px);
+            const InkRun rowsOnScreen = InkRows(screen[size_t(s.page)], s.band, px);
+            std::vector<double> off{
+                onScreen.front().left - onPaper.front().left, onScreen.back().right - onPaper.back().right,
+                rowsOnScreen.left - rowsOnPaper.left, rowsOnScreen.right - rowsOnPaper.right};
             if (s.apart) {
                 EXPECT_EQ(onScreen.size(), onPaper.size())
                     << "paper" << Dump(onPaper) << "\nscreen" << Dump(onScreen);
@@ -239,7 +259,8 @@ TEST_F(PrintFidelityTest, EveryGlyphPrintsWithinAPixelOfTheScreen) {
             double worst = 0;
             for (double d : off)
                 worst = std::max(worst, std::abs(d));
-            EXPECT_LE(worst, 1.0) << "paper" << Dump(onPaper) << "\nscreen" << Dump(onScreen);
+            EXPECT_LE(worst, 1.0) << "paper" << Dump(onPaper) << ", rows" << Dump({rowsOnPaper}) << "\nscreen"
+                                  << Dump(onScreen) << ", rows" << Dump({rowsOnScreen});
         }
     }
 }
