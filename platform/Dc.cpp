@@ -687,9 +687,10 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     default:
         break;
     }
-    // The cell in whole pixels, as textMetrics reports it.
-    const double ascent = roundToInt(sf.ascent);
-    const double cell = roundToInt(sf.ascent + sf.descent);
+    // The cell as the font has it, not in the whole pixels textMetrics reports: the baseline is
+    // put on a pixel once, below, so a text stands at the height where it prints on every device.
+    const double ascent = sf.ascent;
+    const double cell = sf.ascent + sf.descent;
     double baseline = 0;
     switch (m_state.textAlign & TextAlign::VerticalMask) {
     case TextAlign::Baseline:
@@ -711,14 +712,25 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
 
     // Escapement turns counter-clockwise as seen on the device (device y grows downwards). The
     // painter works in the turned frame; a point (u, v) on the baseline, u along it, lies at
-    // origin + turn(u, v) on the device, and is put on a whole device pixel there.
+    // origin + turn(u, v) on the device.
     const QPointF origin = logicalToDeviceF(p);
     QTransform turn;
     turn.rotate(-m_state.font.escapement / 10.0);
     const QTransform back = turn.inverted();
+    const QPointF along = turn.map(QPointF(1, 0));
+    // Put on a whole device pixel: the opaque background's corners.
     auto onPixel = [&](double u, double v) {
         const QPointF d = origin + turn.map(QPointF(u, v));
         return back.map(QPointF(roundToInt(d.x()), roundToInt(d.y())));
+    };
+    // A glyph keeps its exact place along the baseline: unhinted glyphs are rasterised at
+    // fractions of a pixel, so each lands where it prints at any zoom instead of up to half a
+    // pixel away. Across the baseline the point goes to a whole pixel, so a line stays as sharp.
+    auto onBaseline = [&](double u, double v) {
+        const QPointF d = origin + turn.map(QPointF(u, v));
+        const QPointF whole(roundToInt(d.x()), roundToInt(d.y()));
+        const QPointF rest = d - whole;
+        return back.map(whole + along * (rest.x() * along.x() + rest.y() * along.y()));
     };
     const QTransform frame = turn * m_base;
     m_painter->setWorldTransform(frame);
@@ -735,7 +747,7 @@ void Dc::drawTextImpl(QPoint p, const QString& text, const int* advances, qsizet
     QList<QPointF> positions;
     positions.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const QPointF g = onPixel(ox + pos[i], baseline);
+        const QPointF g = onBaseline(ox + pos[i], baseline);
         positions.append(QPointF(g.x() / sf.stretch, g.y()));
     }
     run.setPositions(positions);

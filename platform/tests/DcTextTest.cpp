@@ -1,5 +1,6 @@
 #include "platform/Dc.h"
 #include "platform/FontEngine.h"
+#include "testsupport/InkRuns.h"
 
 #include <QImage>
 
@@ -197,9 +198,10 @@ TEST(DcTextTest, TransparentModeKeepsTheBackgroundAndUnderlineDrawsALine) {
     EXPECT_LE(covered, 4);
 }
 
-TEST(DcTextTest, EveryGlyphStandsOnThePixelNearestItsExactPosition) {
+TEST(DcTextTest, EveryGlyphStandsAtItsExactPositionAlongTheBaseline) {
     // 0.378 pixels per unit (a 96-dpi screen at 100 %): the run's origin and the characters'
-    // offsets fall between pixels; each glyph is put on the pixel nearest its own exact place.
+    // offsets fall between pixels; each glyph stands at its own exact place, to a fraction of a
+    // pixel, not on the nearest whole pixel (which is up to half a pixel away).
     for (int x0 : {123, 130, 7}) {
         SCOPED_TRACE(x0);
         QImage im = canvas(600, 100);
@@ -207,24 +209,14 @@ TEST(DcTextTest, EveryGlyphStandsOnThePixelNearestItsExactPosition) {
             Dc dc(&im);
             dc.setPageMapping(378, QPoint(0, 0));
             dc.setFont(Font("Arial", 80));
-            dc.setTextColor(kRedRef);
+            dc.setTextColor(0);
             dc.drawText(QPoint(x0, 20), "IIIIIIIIII", std::vector<int>(10, 113));
         }
-        // Identical glyphs on whole pixels: their left edges lie as far apart as their places.
-        std::vector<int> edges;
-        for (int x = 1; x < im.width(); ++x) {
-            bool ink = false, before = false;
-            for (int y = 0; y < im.height(); ++y) {
-                ink = ink || im.pixel(x, y) != 0xFFFFFFFF;
-                before = before || im.pixel(x - 1, y) != 0xFFFFFFFF;
-            }
-            if (ink && !before)
-                edges.push_back(x);
-        }
-        ASSERT_EQ(edges.size(), 10u);
-        const auto place = [&](int i) { return int(std::floor((x0 + 113 * i) * 0.378 + 0.5)); };
+        // Identical upright stems: their left edges lie as far apart as their places.
+        const std::vector<pw::test::InkRun> stems = pw::test::InkRunsOf(im, im.rect());
+        ASSERT_EQ(stems.size(), 10u);
         for (int i = 1; i < 10; ++i)
-            EXPECT_EQ(edges[size_t(i)] - edges[0], place(i) - place(0)) << i;
+            EXPECT_NEAR(stems[size_t(i)].left - stems[0].left, 113 * i * 0.378, 0.3) << i;
     }
 }
 

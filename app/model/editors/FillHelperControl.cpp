@@ -70,12 +70,18 @@ void C_FillHelperControl::DestroyWindow() {
 }
 
 pw::Mapping C_FillHelperControl::ClientMapping() const {
-    pw::Mapping m;
-    if (m_pOwnerDC) {
-        m.mode = pw::MapMode::Isotropic;
-        m.windowExtent = m_pOwnerDC->mapping().windowExtent;
-        m.viewportExtent = m_pOwnerDC->mapping().viewportExtent;
-    }
+    if (!m_pOwnerDC)
+        return {};
+    // The view's own mapping, moved by whole units and whole pixels so that the field's corner is
+    // 0, 0: every point lands on the pixel it has in the view, and the text does not move by the
+    // fraction of a pixel at which the field's corner lies when editing begins. The window lies
+    // where this mapping puts the field (Create); scrolling moves the window and the page alike.
+    const pw::Mapping& owner = m_pOwnerDC->mapping();
+    const QPoint window = pw::normalizedRect(m_pOwnerDC->logicalToDevice(m_rcField.ToQRect())).topLeft();
+    pw::Mapping m = owner;
+    m.mode = pw::MapMode::Isotropic;
+    m.windowOrigin = owner.windowOrigin - QPoint(m_rcField.left, m_rcField.top);
+    m.viewportOrigin = owner.viewportOrigin - window;
     return m;
 }
 
@@ -83,24 +89,19 @@ QPoint C_FillHelperControl::DeviceToClientLogical(QPoint device) const {
     return MappingDc(ClientMapping()).deviceToLogical(device);
 }
 
-QRect C_FillHelperControl::ClientLogicalRect() const {
-    return pw::normalizedRect(
-        MappingDc(ClientMapping()).deviceToLogical(QRect(QPoint(0, 0), m_rcWindow.size())));
-}
-
 void C_FillHelperControl::PrepareDC(pw::Dc* dc, bool client) {
     const bool own = dc == m_pOwnerDC;
     if (!own) {
         pw::Mapping m = dc->mapping();
-        if (m_pOwnerDC) {
-            m.mode = pw::MapMode::Isotropic;
-            m.windowExtent = m_pOwnerDC->mapping().windowExtent;
-            m.viewportExtent = m_pOwnerDC->mapping().viewportExtent;
-        }
-        if (client) {
+        if (client && m_pOwnerDC) {
+            m = ClientMapping();
+        } else if (client) {
             m.windowOrigin = QPoint(0, 0);
             m.viewportOrigin = QPoint(0, 0);
         } else if (m_pOwnerDC) {
+            m.mode = pw::MapMode::Isotropic;
+            m.windowExtent = m_pOwnerDC->mapping().windowExtent;
+            m.viewportExtent = m_pOwnerDC->mapping().viewportExtent;
             m.windowOrigin = m_pOwnerDC->mapping().windowOrigin;
             m.viewportOrigin = m_pOwnerDC->mapping().viewportOrigin;
         }

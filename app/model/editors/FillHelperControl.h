@@ -135,10 +135,10 @@ protected:
     QSize GetWindowSize() const { return m_rcWindow.size(); }
     // The window's place in the view's client area, device pixels.
     QRect GetWindowRect() const { return m_rcWindow; }
-    // The mapping of a context over the window: the view's zoom with the field's corner at 0, 0.
+    // The mapping of a context over the window: the view's, with the field's corner at 0, 0 (the
+    // text mapping while no owner context is lent).
     pw::Mapping ClientMapping() const;
     QPoint DeviceToClientLogical(QPoint device) const;
-    QRect ClientLogicalRect() const;
     void InvalidateWindow() {
         if (m_window)
             m_window->Invalidate();

@@ -93,7 +93,7 @@ QPoint C_WysiwygEdit::MapFromDc(const QRect& r, int rotation, QPoint dc) {
 }
 
 QPoint C_WysiwygEdit::TextPointFromDevice(QPoint device) const {
-    return MapFromDc(ClientLogicalRect(), m_nRotation, DeviceToClientLogical(device));
+    return MapFromDc(GetLocalRect().ToQRect(), m_nRotation, DeviceToClientLogical(device));
 }
 
 DocRect C_WysiwygEdit::RotatedLocalRect() const {
@@ -177,7 +177,7 @@ void C_WysiwygEdit::DrawValue(pw::Dc* dc) {
 }
 
 void C_WysiwygEdit::Paint(pw::Dc* dc) {
-    PaintText(dc, ClientLogicalRect());
+    PaintText(dc, GetLocalRect().ToQRect());
 }
 
 // --- measuring
@@ -347,7 +347,7 @@ bool C_WysiwygEdit::GetCaretRect(QRect* rect) const {
     if (!m_bHasFocus || !m_bCaretCreated || !GetWindow())
         return false;
     const int caret = std::clamp(m_nCaret, 0, GetLength());
-    const QPoint at = MapToDc(ClientLogicalRect(), m_nRotation, m_positions[caret]);
+    const QPoint at = MapToDc(GetLocalRect().ToQRect(), m_nRotation, m_positions[caret]);
     pw::Dc mapping(96, 96, QSize(1, 1));
     mapping.setMapping(ClientMapping());
     *rect = pw::normalizedRect(mapping.logicalToDevice(QRect(at, m_sizeCaret)));

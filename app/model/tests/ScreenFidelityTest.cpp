@@ -5,6 +5,7 @@
 #include "FieldTestSupport.h"
 
 #include "app/model/objects/ItemText.h"
+#include "testsupport/InkRuns.h"
 
 #include <QImage>
 
@@ -52,28 +53,17 @@ Drawing DrawPage(int zoom, const std::function<void(pw::Dc&)>& draw) {
 
 // Runs of columns with ink in a band of the page (units, y down), their edges converted to
 // pixels of toPixels per unit: where each glyph starts and where the last one ends.
-struct Run {
-    double left, right;
-};
+using pw::test::InkRun;
 
-std::vector<Run> InkRuns(const Drawing& d, const QRect& band, double toPixels) {
+std::vector<InkRun> InkRuns(const Drawing& d, const QRect& band, double toPixels) {
     const double k = d.pixelsPerUnit;
     const int x0 = int(std::ceil(band.left() * k)), x1 = int((band.left() + band.width()) * k);
     const int y0 = int(std::ceil(band.top() * k)), y1 = int((band.top() + band.height()) * k);
-    std::vector<Run> runs;
-    bool inside = false;
-    for (int x = x0; x < x1; ++x) {
-        bool ink = false;
-        for (int y = y0; y < y1 && !ink; ++y)
-            ink = qGray(d.image.pixel(x, y)) < 128;
-        if (ink && !inside)
-            runs.push_back({x / k * toPixels, 0});
-        if (!ink && inside)
-            runs.back().right = x / k * toPixels;
-        inside = ink;
+    std::vector<InkRun> runs = pw::test::InkRunsOf(d.image, QRect(x0, y0, x1 - x0, y1 - y0));
+    for (InkRun& r : runs) {
+        r.left = r.left / k * toPixels;
+        r.right = r.right / k * toPixels;
     }
-    if (inside)
-        runs.back().right = x1 / k * toPixels;
     return runs;
 }
 
@@ -90,8 +80,8 @@ void ExpectSameInk(const std::function<void(pw::Dc&)>& draw, const std::vector<T
         const double px = screen.pixelsPerUnit;
         for (const Text& t : texts) {
             SCOPED_TRACE(testing::Message() << t.what << " at " << zoom << " %");
-            const std::vector<Run> onPaper = InkRuns(paper, t.band, px);
-            const std::vector<Run> onScreen = InkRuns(screen, t.band, px);
+            const std::vector<InkRun> onPaper = InkRuns(paper, t.band, px);
+            const std::vector<InkRun> onScreen = InkRuns(screen, t.band, px);
             ASSERT_FALSE(onPaper.empty());
             ASSERT_FALSE(onScreen.empty());
             EXPECT_NEAR(onScreen.front().left, onPaper.front().left, 1.0);
