@@ -80,6 +80,9 @@ public:
     // The object owns the services from here on; the default refuses and drops them.
     virtual bool BeginInPlaceEdit(std::unique_ptr<DEF_SERVICES> services, int start);
     virtual bool EndInPlaceEdit() { return false; }
+    // Takes what has been typed in place so far into the object, which is then written as the
+    // end of the edit would leave it; the edit goes on with its editor, caret and selection.
+    virtual void CommitInPlaceEdit() {}
 
     // The normalised rectangle, at least one unit wide and high.
     virtual DocRect GetRect() const;

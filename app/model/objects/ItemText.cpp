@@ -240,6 +240,16 @@ bool C_ItemText::EndInPlaceEdit() {
     return true;
 }
 
+void C_ItemText::CommitInPlaceEdit() {
+    if (!m_pServices || !m_pEditor)
+        return;
+    // Not SetText, which destroys the editor. Refitted at once: a file takes the object's size as
+    // it stands, without asking GetRect.
+    m_strText = m_pEditor->GetText();
+    m_bFitted = false;
+    Fit();
+}
+
 void C_ItemText::SaveAsDefault() {
     TextDefaults() = static_cast<const FONT_PARAMS&>(*this);
 }

@@ -49,6 +49,7 @@ public:
     // Only start 1 (right after placing) begins an edit; a double-click (0) is refused.
     bool BeginInPlaceEdit(std::unique_ptr<DEF_SERVICES> services, int start) override;
     bool EndInPlaceEdit() override;
+    void CommitInPlaceEdit() override;
     bool IsEditing() const { return m_pServices != nullptr; }
 
     DocRect GetRect() const override;

@@ -1,9 +1,18 @@
 #include "ShellTestSupport.h"
 
-#include "app/model/document/Version1File.h"
+#include "app/shell/frame/PageViewAdapter.h"
 
+#include "app/model/document/Version1File.h"
+#include "app/model/editors/WysiwygEdit.h"
+#include "app/model/undo/URManager.h"
+#include "app/views/def/FormDefView.h"
+#include "app/views/editors/EditorHostWindow.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -156,6 +165,86 @@ TEST_F(DocumentDutiesTest, TheBackupWritesWhatSaveWouldAndKeepsTheFormModified) 
     app->AutoSaveTimerProc();
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("data/__a_b.zaloha"))));
     EXPECT_TRUE(untitled->GetPathName().isEmpty());
+}
+
+// In definition mode the backup takes the text being typed into a new text object, and the typing
+// goes on in the same editor: the edit still ends as one undo step, and a backup taken once it has
+// ended with the same text is the same file.
+TEST_F(DocumentDutiesTest, TheBackupTakesTheTextBeingTypedInPlaceAndTheEditGoesOn) {
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewDefinitionMode));
+    auto* adapter = dynamic_cast<C_PageViewAdapter*>(active()->View());
+    ASSERT_NE(adapter, nullptr);
+    auto* def = dynamic_cast<C_FormDefView*>(adapter->View());
+    ASSERT_NE(def, nullptr);
+    frame()->activateWindow();
+    QApplication::setActiveWindow(frame());
+    C_Page* page = doc->GetFirstPage();
+    const int objects = page->GetItemCount();
+
+    // Draw a text with the text tool: it is typed in place at once.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ToolText));
+    QWidget* vp = def->viewport();
+    const QPoint from = def->DocToClientPoint({200, 1500}), to = def->DocToClientPoint({800, 1600});
+    QTest::mousePress(vp, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(vp->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+    ASSERT_EQ(page->GetItemCount(), objects + 1);
+    auto* text = dynamic_cast<C_ItemText*>(page->GetItemAt(objects));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(def->GetInPlaceItem(), text);
+    auto* editor = vp->findChild<C_EditorHostWidget*>(QStringLiteral("editorWindow"));
+    ASSERT_NE(editor, nullptr);
+    auto* edit = dynamic_cast<C_WysiwygEdit*>(editor->GetEditor());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(editor, "Jmeno");
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+
+    const QString backup = file + QStringLiteral(".zaloha");
+    app->AutoSaveTimerProc();
+    const QByteArray whileTyping = read(backup);
+    {
+        C_FormDoc saved;
+        QBuffer in(const_cast<QByteArray*>(&whileTyping));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(saved.ReadFrom(&in));
+        ASSERT_EQ(saved.GetFirstPage()->GetItemCount(), objects + 1);
+        auto* written = dynamic_cast<C_ItemText*>(saved.GetFirstPage()->GetItemAt(objects));
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->GetText(), QStringLiteral("Jmeno"));
+    }
+    EXPECT_TRUE(doc->IsModified());
+
+    // Still the same edit, editor window, text, caret and selection.
+    EXPECT_EQ(def->GetInPlaceItem(), text);
+    EXPECT_EQ(vp->findChild<C_EditorHostWidget*>(QStringLiteral("editorWindow")), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(QString(edit->GetText()), QStringLiteral("Jmeno"));
+    EXPECT_EQ(edit->GetSelectionAnchor(), 5);
+    EXPECT_EQ(edit->GetSelectionEnd(), 4);
+    EXPECT_EQ(edit->GetCaret(), 4);
+    // The next character replaces the selection.
+    QTest::keyClicks(editor, "a");
+    EXPECT_EQ(QString(edit->GetText()), QStringLiteral("Jmena"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, "o");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(def->GetInPlaceItem(), nullptr);
+    EXPECT_EQ(text->GetText(), QStringLiteral("Jmeno"));
+    app->AutoSaveTimerProc();
+    EXPECT_EQ(read(backup), whileTyping);
+
+    // Drawing and typing are one step: undo takes the object away, redo brings it back as typed.
+    EXPECT_EQ(page->GetUndoManager()->GetUndoCount(), 1);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::EditUndo));
+    EXPECT_EQ(page->GetItemCount(), objects);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::EditRedo));
+    ASSERT_EQ(page->GetItemCount(), objects + 1);
+    EXPECT_EQ(page->GetItemAt(objects), text);
+    EXPECT_EQ(text->GetText(), QStringLiteral("Jmeno"));
+    doc->SetModifiedFlag(false);
 }
 
 TEST_F(DocumentDutiesTest, AFailingBackupIsReportedOnceUntilOneSucceeds) {

@@ -1289,6 +1289,11 @@ bool C_FormDefView::CommitEdit() {
     return EditInPlace(nullptr, true);
 }
 
+void C_FormDefView::CommitActiveValue() {
+    if (m_pInPlaceItem)
+        m_pInPlaceItem->CommitInPlaceEdit();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Find and replace in captions
 

@@ -116,6 +116,8 @@ public:
     bool OnUpdateCommand(C_CmdUI& ui) override;
     // A text typed into an object in place is taken before the form is saved or closed.
     bool CommitEdit() override;
+    // The text typed so far goes into the object for the auto-backup; the edit goes on.
+    void CommitActiveValue() override;
 
     // The Yes/No questions of the page commands (string ids of the text); tests answer them
     // without a message box. An empty function restores the message box.
