@@ -12,6 +12,7 @@ packages=(
   fonts-liberation qt6-translations-l10n
   libzint-dev libmspack-dev libzxing-dev
   imagemagick netpbm poppler-utils
+  xvfb xdotool
   locales
 )
 if [ "${1:-}" = fuzz ]; then

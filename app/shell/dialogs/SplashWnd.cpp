@@ -47,6 +47,19 @@ void C_NewSplashWnd::dismiss() {
 }
 
 bool C_NewSplashWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        // Top-most, also without a window manager to keep it so: a window of the program that
+        // shows later (the main frame, the tip of the day) goes below the splash once it is
+        // mapped.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_closing)
+                    raise();
+            },
+            Qt::QueuedConnection);
+    }
     // A modal dialog (the tip of the day at start-up) keeps its keys; the splash then closes by
     // its time or a click.
     if (QApplication::activeModalWidget())
