@@ -581,8 +581,10 @@ void C_PWApp::ShowProjectPane(bool show) {
 
 void C_PWApp::OpenFormOrProjectFile(const QString& path) {
     if (isProjectPath(path)) {
-        if (m_projectTree && m_projectTree->SaveModified())
+        if (m_projectTree && m_projectTree->SaveModified()) {
+            m_folders.ProjectPath = folderOf(path);
             m_projectTree->LoadProject(path);
+        }
         return;
     }
     m_folders.FormsPath = folderOf(path);
