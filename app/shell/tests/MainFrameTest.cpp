@@ -160,6 +160,12 @@ TEST_F(MainFrameTest, HelpOpensTheContentsPage) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/index.html"))) << opened[0].toStdString();
     EXPECT_TRUE(boxes.empty());
+
+    // A desktop that cannot show the page: the message names it.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::HelpContents));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(pw::Resources::string(pw::str::HelpNotShown)));
+    EXPECT_TRUE(boxes[0].text.endsWith(QDir::toNativeSeparators(opened[0]))) << boxes[0].text.toStdString();
 }
 
 TEST_F(MainFrameTest, TileArrangesTheFormWindowsSideBySide) {
