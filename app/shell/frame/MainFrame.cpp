@@ -5,6 +5,7 @@
 #include "app/shell/frame/ShellView.h"
 #include "app/shell/frame/StatusText.h"
 #include "app/shell/frame/Toolboxes.h"
+#include "app/shell/frame/WindowMenu.h"
 
 #include "app/model/document/FormDoc.h"
 #include "app/views/def/FormDefView.h"
@@ -72,6 +73,7 @@ C_MainFrame::C_MainFrame(C_CommandRouter* router, QWidget* parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { OnChildActivated(); });
+    m_windowMenu = new C_WindowMenu(m_mdi, this);
     m_sinceIdleUpdate.start();
 }
 
@@ -136,8 +138,11 @@ bool C_MainFrame::LoadFrame() {
                 m->insertAction(before, MakeAction(pw::cmd::RecentFileFirst + i, QString()));
         }
     }
-    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+    for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
         connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
+        if (m->actions().contains(m_actions.value(pw::cmd::WindowCascade)))
+            m_windowMenu->SetMenu(m);
+    }
     // Keys of the accelerator table whose command has no menu item.
     for (const pw::Accelerator& a : pw::Resources::accelerators(pw::accel::MainFrame))
         MakeAction(a.command, QString());
@@ -526,7 +531,10 @@ bool C_MainFrame::OnCommand(int id) {
         m_mdi->tileSubWindows();
         return true;
     case pw::cmd::WindowCascade:
-        m_mdi->cascadeSubWindows();
+        m_windowMenu->Cascade();
+        return true;
+    case pw::cmd::WindowArrange:
+        m_windowMenu->ArrangeIcons();
         return true;
     case pw::cmd::HelpContents:
         pw::openHelpPage(QStringLiteral("index.html"));
@@ -560,6 +568,7 @@ bool C_MainFrame::OnUpdateCommand(C_CmdUI& ui) {
         return true;
     case pw::cmd::WindowTile:
     case pw::cmd::WindowCascade:
+    case pw::cmd::WindowArrange:
         ui.Enable(!m_mdi->subWindowList().isEmpty());
         return true;
     default:
