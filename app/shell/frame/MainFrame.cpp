@@ -43,6 +43,20 @@ QString menuText(const QString& text) {
     return (tab < 0 ? text : text.left(tab)).trimmed();
 }
 
+// A menu item names one of its command's keys after a tab ("Ctrl+Alt+Enter" where Return does
+// the same); that key goes first, since the menu shows an action's first key.
+QList<QKeySequence> namedKeyFirst(QList<QKeySequence> keys, const QString& text) {
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return keys;
+    const QKeySequence named =
+        QKeySequence::fromString(text.mid(tab + 1).trimmed(), QKeySequence::PortableText);
+    const qsizetype at = named.isEmpty() ? -1 : keys.indexOf(named);
+    if (at > 0)
+        keys.move(at, 0);
+    return keys;
+}
+
 } // namespace
 
 C_CommandToolBar::C_CommandToolBar(int commandId, const QString& title, QWidget* parent)
@@ -90,8 +104,10 @@ C_MainFrame::~C_MainFrame() {
 
 QAction* C_MainFrame::MakeAction(int id, const QString& text) {
     if (QAction* existing = m_actions.value(id)) {
-        if (existing->text().isEmpty() && !text.isEmpty())
+        if (existing->text().isEmpty() && !text.isEmpty()) {
             existing->setText(menuText(text));
+            existing->setShortcuts(namedKeyFirst(existing->shortcuts(), text));
+        }
         return existing;
     }
     auto* action = new QAction(menuText(text), this);
@@ -106,7 +122,7 @@ QAction* C_MainFrame::MakeAction(int id, const QString& text) {
             image = pw::Resources::buttonImage(tb, id);
     if (!image.isNull())
         action->setIcon(QIcon(QPixmap::fromImage(image)));
-    const QList<QKeySequence> keys = pw::Resources::shortcuts(pw::accel::MainFrame, id);
+    const QList<QKeySequence> keys = namedKeyFirst(pw::Resources::shortcuts(pw::accel::MainFrame, id), text);
     if (!keys.isEmpty()) {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class MainFrameTest : public ShellTest {
@@ -62,6 +64,31 @@ TEST_F(MainFrameTest, EveryCommandOfTheResourcesIsOneAction) {
         const int id = a->data().toInt();
         EXPECT_TRUE(id <= 0 || a == frame()->Action(id)) << id;
     }
+}
+
+TEST_F(MainFrameTest, AMenuItemShowsTheKeyItsTextNames) {
+    ASSERT_TRUE(start());
+    // Both Enter keys run the form properties; the menu shows the one its text names.
+    QAction* properties = frame()->Action(pw::cmd::FormProperties);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Alt+Enter"));
+    EXPECT_TRUE(properties->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Alt+Return"))));
+
+    // So does every item whose named key its command has.
+    std::function<void(const QList<pw::MenuItem>&)> walk = [&](const QList<pw::MenuItem>& items) {
+        for (const pw::MenuItem& item : items) {
+            walk(item.items);
+            const qsizetype tab = item.text.indexOf(QLatin1Char('\t'));
+            QAction* action = frame()->Action(item.id);
+            if (tab < 0 || !action)
+                continue;
+            const QKeySequence named(item.text.mid(tab + 1).trimmed());
+            if (action->shortcuts().contains(named)) {
+                EXPECT_EQ(action->shortcut(), named) << item.text.toStdString();
+            }
+        }
+    };
+    walk(pw::Resources::menu(pw::menu::MainFrame));
 }
 
 TEST_F(MainFrameTest, ToolbarsShowWithTheModeOfTheActiveView) {
