@@ -1,6 +1,9 @@
 // The main of the tests that need a real X server: it starts its own Xvfb on a free display
 // (no window manager, so the program alone decides which window lies on top), makes the
-// QApplication on it and stops the server at the end.
+// QApplication on it the way the program's main does (the program's locale included) and stops
+// the server at the end.
+
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -53,6 +56,9 @@ pid_t startXvfb(std::string& display) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // An English environment, as on many machines: the program's locale must not depend on it.
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
     std::string display;
     const pid_t xvfb = startXvfb(display);
     if (xvfb < 0) {
@@ -64,7 +70,10 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     int rc = 0;
     {
+        pw::beginCzechLocale();
         QApplication app(argc, argv);
+        pw::endCzechLocale();
+        pw::installQtTranslations();
         ::testing::InitGoogleTest(&argc, argv);
         rc = RUN_ALL_TESTS();
     }
