@@ -114,6 +114,7 @@ TEST_F(SplashWndTest, InputDuringTheFirstPaintClosesItSafely) {
         const char* name;
         std::function<void()> before; // posted before the splash exists
         std::function<QEvent*()> duringPaint;
+        unsigned displayMs = 60000;
     };
     const auto key = [] {
         return new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -129,6 +130,7 @@ TEST_F(SplashWndTest, InputDuringTheFirstPaintClosesItSafely) {
         {"key during the paint", {}, key},
         {"left press during the paint", {}, press(Qt::LeftButton)},
         {"right press during the paint", {}, press(Qt::RightButton)},
+        {"time up during the paint", {}, {}, 0},
     };
     for (const Case& c : cases) {
         OnFirstPaint hook;
@@ -137,9 +139,10 @@ TEST_F(SplashWndTest, InputDuringTheFirstPaintClosesItSafely) {
             qApp->installEventFilter(&hook);
         if (c.before)
             c.before();
-        QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(60000, picture());
+        QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(c.displayMs, picture());
         qApp->removeEventFilter(&hook);
         // Whatever Create answered, the input closed the splash and nothing of it stays.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(gone(splash)) << c.name;
         EXPECT_EQ(splashes(), 0) << c.name;
