@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -55,6 +59,14 @@ C_FileFormDlg::C_FileFormDlg(bool open, const QString& defaultExt, const QString
         // Qt's own size leaves the list narrow beside the panel; the panel's size (dialog units,
         // so it follows the font) gives a room that shows the names whole.
         resize(qMax(width(), 4 * m_panel->width()), qMax(height(), 2 * m_panel->height()));
+    }
+    // The size column of the detailed list is wide enough for a size in the locale's words.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const int wide =
+            details->fontMetrics().horizontalAdvance(QLocale::system().formattedDataSize(999 * 1024 + 1023)) +
+            2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details) + 8;
+        if (details->header()->sectionSize(1) < wide)
+            details->header()->resizeSection(1, wide);
     }
 }
 

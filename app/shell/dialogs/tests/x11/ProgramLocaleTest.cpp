@@ -4,8 +4,10 @@
 
 #include <QAbstractProxyModel>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTest>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,14 @@ class ProgramLocaleTest : public ShellDialogTest {};
 // The main of these tests starts like the program's, under an English environment.
 TEST_F(ProgramLocaleTest, FileDialogsSpeakCzechWhileNumbersKeepTheirPoint) {
     const QString form = writeFile(QStringLiteral("žádost.pww"), QByteArray(1500, '\0'));
+    {
+        // An earlier dialog left a narrow size column behind (the file dialogs keep their
+        // columns from one run to the next).
+        C_FileFormDlg earlier(true, QStringLiteral(".pww"), QString(), QString());
+        auto* details = earlier.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        details->header()->resizeSection(1, 30);
+    }
     C_FileFormDlg dlg(true, QStringLiteral(".pww"), QString(),
                       QStringLiteral("Pagewright formulář (*.pww)|*.pww|Pagewright projekt (*.pwp)|*.pwp||"));
     dlg.setDirectory(dir.path());
@@ -37,6 +47,10 @@ TEST_F(ProgramLocaleTest, FileDialogsSpeakCzechWhileNumbersKeepTheirPoint) {
     EXPECT_EQ(column(2), QStringLiteral("neznámý"));
     EXPECT_EQ(column(3), czech.toString(QFileInfo(form).lastModified(), QLocale::ShortFormat));
     EXPECT_EQ(files->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Velikost"));
+    // The size shows whole in its column.
+    auto* details = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_GT(details->header()->sectionSize(1), details->fontMetrics().horizontalAdvance(column(1)));
     dlg.reject();
 
     // Nothing the program writes or reads as a number follows the locale.
