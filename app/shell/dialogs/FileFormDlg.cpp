@@ -60,7 +60,8 @@ C_FileFormDlg::C_FileFormDlg(bool open, const QString& defaultExt, const QString
         // so it follows the font) gives a room that shows the names whole.
         resize(qMax(width(), 4 * m_panel->width()), qMax(height(), 2 * m_panel->height()));
     }
-    // The size column of the detailed list is wide enough for a size in the locale's words.
+    // The detailed list's size column fits a size as the locale writes it ("999,99 KiB"), also
+    // when an earlier dialog left it narrower; the few pixels more leave room for the sort mark.
     if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
         const int wide =
             details->fontMetrics().horizontalAdvance(QLocale::system().formattedDataSize(999 * 1024 + 1023)) +
