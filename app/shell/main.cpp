@@ -4,7 +4,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    pw::beginCzechLocale();
     QApplication app(argc, argv);
+    pw::endCzechLocale();
     QApplication::setOrganizationName(QStringLiteral("Korvalent"));
     QApplication::setApplicationName(QStringLiteral("Pagewright"));
     pw::installQtTranslations();

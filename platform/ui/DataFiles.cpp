@@ -61,9 +61,12 @@ bool openHelpPage(const QString& page) {
         MessageBoxFromIds(str::Error, str::HelpMissing, name, mb::IconInformation);
         return false;
     }
-    if (opener())
-        return opener()(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a program that shows web pages the desktop opens nothing; the user is told where
+    // the page is, so that it can be read another way.
+    const bool shown = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!shown)
+        MessageBoxFromIds(str::Error, str::HelpNotShown, QDir::toNativeSeparators(path), mb::IconInformation);
+    return shown;
 }
 
 UrlOpener setHelpOpener(UrlOpener o) {

@@ -18,8 +18,8 @@ void setDataDirs(const QStringList& dirs);
 // folder holds it.
 QString dataFile(const QString& name);
 
-// Opens the help page of a context id (help/<id>.html) in the desktop's browser. A missing page
-// gets a message box and answers false.
+// Opens the help page of a context id (help/<id>.html) in the desktop's browser. A missing page,
+// or one the desktop cannot show, gets a message box and answers false.
 bool openHelpTopic(int contextId);
 // A page of the help folder by its file name ("index.html", the contents).
 bool openHelpPage(const QString& page);

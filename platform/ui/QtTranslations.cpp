@@ -5,7 +5,27 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+#include <optional>
+
 namespace pw {
+
+namespace {
+
+const char* const kLocaleVariable = "LC_ALL";
+
+// The user's own value of the variable while the program's stands in for it.
+std::optional<QByteArray>& savedLocaleVariable() {
+    static std::optional<QByteArray> saved;
+    return saved;
+}
+
+bool& localeBegun() {
+    static bool begun = false;
+    return begun;
+}
+
+} // namespace
 
 bool installQtTranslations() {
     static QTranslator* installed = nullptr;
@@ -20,6 +40,29 @@ bool installQtTranslations() {
     QCoreApplication::installTranslator(translator);
     installed = translator;
     return true;
+}
+
+void beginCzechLocale() {
+    if (localeBegun())
+        return;
+    localeBegun() = true;
+    savedLocaleVariable() =
+        qEnvironmentVariableIsSet(kLocaleVariable) ? std::optional(qgetenv(kLocaleVariable)) : std::nullopt;
+    qputenv(kLocaleVariable, "cs_CZ.UTF-8");
+}
+
+void endCzechLocale() {
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    // Read now, while the environment still names Czech: Qt keeps what it read.
+    (void)QLocale::system().name();
+    if (localeBegun()) {
+        if (savedLocaleVariable())
+            qputenv(kLocaleVariable, *savedLocaleVariable());
+        else
+            qunsetenv(kLocaleVariable);
+        localeBegun() = false;
+    }
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace pw

@@ -309,6 +309,7 @@ constexpr int FolderPickerFirst = 61568; // title and prompt for forms, projects
 // Texts of the program's own that have no older counterpart: message-box buttons, the document
 // duties (open, save, close), the backups and the version-1.x export.
 constexpr int HelpMissing = 61700;
+constexpr int HelpNotShown = 61750;
 constexpr int AskToSave = 61701;
 constexpr int OpenFailed = 61702;
 constexpr int OpenReasonUnreadable = 61703;

@@ -435,6 +435,8 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     if (QScreen* screen = m_frame->screen())
         m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
+    // Shown, it takes the keyboard, also where no window manager hands it over.
+    m_frame->activateWindow();
     if (splash)
         splash->raise();
 
@@ -447,8 +449,11 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
         projectOpened = m_projectTree->LoadProject(m_cmdInfo.fileName);
     OpenStartUpProject(projectOpened);
 
-    if (m_cmdInfo.showSplash && m_hooks.showTipAtStartup)
+    if (m_cmdInfo.showSplash && m_hooks.showTipAtStartup) {
         m_hooks.showTipAtStartup(m_frame);
+        // The keyboard comes back from the tip, which without a window manager nobody else does.
+        m_frame->activateWindow();
+    }
     if (m_settings->AutoSave)
         StartAutoSave(1);
     return true;
@@ -581,8 +586,10 @@ void C_PWApp::ShowProjectPane(bool show) {
 
 void C_PWApp::OpenFormOrProjectFile(const QString& path) {
     if (isProjectPath(path)) {
-        if (m_projectTree && m_projectTree->SaveModified())
+        if (m_projectTree && m_projectTree->SaveModified()) {
+            m_folders.ProjectPath = folderOf(path);
             m_projectTree->LoadProject(path);
+        }
         return;
     }
     m_folders.FormsPath = folderOf(path);

@@ -6,8 +6,16 @@
 #include "platform/ui/UiLoader.h"
 
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,9 +52,22 @@ C_FileFormDlg::C_FileFormDlg(bool open, const QString& defaultExt, const QString
         if (auto* grid = qobject_cast<QGridLayout*>(layout()))
             grid->addWidget(m_panel, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
         connect(this, &QFileDialog::currentChanged, this, &C_FileFormDlg::UpdatePreview);
+        connect(this, &QFileDialog::directoryEntered, this, &C_FileFormDlg::ForgetPreviewIfUnlisted);
+        connect(this, &QFileDialog::filterSelected, this, &C_FileFormDlg::ForgetPreviewIfUnlisted);
+        if (auto* files = findChild<QFileSystemModel*>())
+            connect(files, &QAbstractItemModel::rowsRemoved, this, &C_FileFormDlg::ForgetPreviewIfUnlisted);
         // Qt's own size leaves the list narrow beside the panel; the panel's size (dialog units,
         // so it follows the font) gives a room that shows the names whole.
         resize(qMax(width(), 4 * m_panel->width()), qMax(height(), 2 * m_panel->height()));
+    }
+    // The detailed list's size column fits a size as the locale writes it ("999,99 KiB"), also
+    // when an earlier dialog left it narrower; the few pixels more leave room for the sort mark.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const int wide =
+            details->fontMetrics().horizontalAdvance(QLocale::system().formattedDataSize(999 * 1024 + 1023)) +
+            2 * details->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, details) + 8;
+        if (details->header()->sectionSize(1) < wide)
+            details->header()->resizeSection(1, wide);
     }
 }
 
@@ -55,10 +76,41 @@ void C_FileFormDlg::UpdatePreview(const QString& path) {
     info.Read();
     if (!m_panel)
         return;
+    m_previewed = info.m_size.isEmpty() ? QString() : path;
     m_size->setText(info.m_size);
     m_comment->setText(info.m_comment);
     m_date->setText(info.m_date);
     m_version->setText(info.m_version);
+}
+
+void C_FileFormDlg::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    const QStringList named = selectedFiles();
+    if (m_previewed.isEmpty() && !named.isEmpty() && QFileInfo(named.front()).isFile())
+        UpdatePreview(named.front());
+}
+
+void C_FileFormDlg::ForgetPreviewIfUnlisted() {
+    if (m_previewed.isEmpty())
+        return;
+    const QFileInfo file(m_previewed);
+    bool listed = file.isFile() && file.absoluteDir() == directory();
+    if (listed) {
+        // The patterns of the chosen filter, as the list matches them (case counts on Linux).
+        QString filter = selectedNameFilter();
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+        if (open >= 0 && close > open)
+            filter = filter.mid(open + 1, close - open - 1);
+        const QStringList patterns = filter.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        listed = patterns.isEmpty() || std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
+                     return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+                         .match(file.fileName())
+                         .hasMatch();
+                 });
+    }
+    if (!listed)
+        UpdatePreview(QString());
 }
 
 QString C_FileFormDlg::commentText() const {

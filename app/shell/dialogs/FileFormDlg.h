@@ -45,13 +45,24 @@ public:
     QString sizeText() const;
     QString dateText() const;
     void UpdatePreview(const QString& path);
+    // The file the panel tells of; empty when it shows nothing.
+    QString previewedFile() const { return m_previewed; }
+
+protected:
+    // A file named before the dialog shows (Save As) is told of at once.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Empties the panel when its file is no longer in the list: another folder or filter, or
+    // the file is gone.
+    void ForgetPreviewIfUnlisted();
+
     QWidget* m_panel = nullptr;
     QLabel* m_comment = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_size = nullptr;
     QLabel* m_date = nullptr;
+    QString m_previewed;
     QString m_chosen;
     bool m_haveChosen = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 
@@ -13,13 +14,16 @@ C_NewSplashWnd* C_NewSplashWnd::Create(unsigned displayMs, const QString& pictur
     QPixmap picture;
     if (path.isEmpty() || !picture.load(path, "BMP"))
         return nullptr;
-    auto* splash = new C_NewSplashWnd(picture);
+    QPointer<C_NewSplashWnd> splash = new C_NewSplashWnd(picture);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         splash->move(screen->geometry().center() - splash->rect().center());
-    splash->show();
-    splash->repaint();
+    // The timer runs before the window shows: painting at once lets input through, and a key or
+    // click may close and delete the splash before the paint returns.
     splash->m_timer.start(int(qMin<unsigned>(displayMs, INT_MAX)), splash);
-    return splash;
+    splash->show();
+    if (splash)
+        splash->repaint();
+    return splash.data();
 }
 
 C_NewSplashWnd::C_NewSplashWnd(const QPixmap& picture) : QSplashScreen(picture, Qt::WindowStaysOnTopHint) {
@@ -43,6 +47,19 @@ void C_NewSplashWnd::dismiss() {
 }
 
 bool C_NewSplashWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        // Top-most, also without a window manager to keep it so: a window of the program that
+        // shows later (the main frame, the tip of the day) goes below the splash once it is
+        // mapped.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_closing)
+                    raise();
+            },
+            Qt::QueuedConnection);
+    }
     // A modal dialog (the tip of the day at start-up) keeps its keys; the splash then closes by
     // its time or a click.
     if (QApplication::activeModalWidget())

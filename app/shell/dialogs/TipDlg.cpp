@@ -26,6 +26,10 @@ C_TipDlg::C_TipDlg(pw::Registry& profile, QWidget* parent, const QString& tipsPa
 
 void C_TipDlg::ShowAtStartup(pw::Registry& profile, QWidget* parent) {
     C_TipDlg dlg(profile, parent);
+    // Modal to the main window only, as a Windows dialog disables just its owner: the splash,
+    // which may still lie above it, takes its click.
+    if (parent)
+        dlg.setWindowModality(Qt::WindowModal);
     if (dlg.tips().showAtStartup())
         dlg.DoModal();
 }

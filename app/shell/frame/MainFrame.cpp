@@ -5,6 +5,7 @@
 #include "app/shell/frame/ShellView.h"
 #include "app/shell/frame/StatusText.h"
 #include "app/shell/frame/Toolboxes.h"
+#include "app/shell/frame/WindowMenu.h"
 
 #include "app/model/document/FormDoc.h"
 #include "app/views/def/FormDefView.h"
@@ -42,6 +43,20 @@ QString menuText(const QString& text) {
     return (tab < 0 ? text : text.left(tab)).trimmed();
 }
 
+// A menu item names one of its command's keys after a tab ("Ctrl+Alt+Enter" where Return does
+// the same); that key goes first, since the menu shows an action's first key.
+QList<QKeySequence> namedKeyFirst(QList<QKeySequence> keys, const QString& text) {
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return keys;
+    const QKeySequence named =
+        QKeySequence::fromString(text.mid(tab + 1).trimmed(), QKeySequence::PortableText);
+    const qsizetype at = named.isEmpty() ? -1 : keys.indexOf(named);
+    if (at > 0)
+        keys.move(at, 0);
+    return keys;
+}
+
 } // namespace
 
 C_CommandToolBar::C_CommandToolBar(int commandId, const QString& title, QWidget* parent)
@@ -72,6 +87,7 @@ C_MainFrame::C_MainFrame(C_CommandRouter* router, QWidget* parent)
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { OnChildActivated(); });
+    m_windowMenu = new C_WindowMenu(m_mdi, this);
     m_sinceIdleUpdate.start();
 }
 
@@ -88,8 +104,10 @@ C_MainFrame::~C_MainFrame() {
 
 QAction* C_MainFrame::MakeAction(int id, const QString& text) {
     if (QAction* existing = m_actions.value(id)) {
-        if (existing->text().isEmpty() && !text.isEmpty())
+        if (existing->text().isEmpty() && !text.isEmpty()) {
             existing->setText(menuText(text));
+            existing->setShortcuts(namedKeyFirst(existing->shortcuts(), text));
+        }
         return existing;
     }
     auto* action = new QAction(menuText(text), this);
@@ -104,7 +122,7 @@ QAction* C_MainFrame::MakeAction(int id, const QString& text) {
             image = pw::Resources::buttonImage(tb, id);
     if (!image.isNull())
         action->setIcon(QIcon(QPixmap::fromImage(image)));
-    const QList<QKeySequence> keys = pw::Resources::shortcuts(pw::accel::MainFrame, id);
+    const QList<QKeySequence> keys = namedKeyFirst(pw::Resources::shortcuts(pw::accel::MainFrame, id), text);
     if (!keys.isEmpty()) {
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -136,8 +154,11 @@ bool C_MainFrame::LoadFrame() {
                 m->insertAction(before, MakeAction(pw::cmd::RecentFileFirst + i, QString()));
         }
     }
-    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+    for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
         connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
+        if (m->actions().contains(m_actions.value(pw::cmd::WindowCascade)))
+            m_windowMenu->SetMenu(m);
+    }
     // Keys of the accelerator table whose command has no menu item.
     for (const pw::Accelerator& a : pw::Resources::accelerators(pw::accel::MainFrame))
         MakeAction(a.command, QString());
@@ -520,7 +541,10 @@ bool C_MainFrame::OnCommand(int id) {
         m_mdi->tileSubWindows();
         return true;
     case pw::cmd::WindowCascade:
-        m_mdi->cascadeSubWindows();
+        m_windowMenu->Cascade();
+        return true;
+    case pw::cmd::WindowArrange:
+        m_windowMenu->ArrangeIcons();
         return true;
     case pw::cmd::HelpContents:
         pw::openHelpPage(QStringLiteral("index.html"));
@@ -554,6 +578,7 @@ bool C_MainFrame::OnUpdateCommand(C_CmdUI& ui) {
         return true;
     case pw::cmd::WindowTile:
     case pw::cmd::WindowCascade:
+    case pw::cmd::WindowArrange:
         ui.Enable(!m_mdi->subWindowList().isEmpty());
         return true;
     default:

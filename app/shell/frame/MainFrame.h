@@ -22,6 +22,7 @@ class C_FormFillView;
 class C_StatusText;
 class QLabel;
 class C_Toolboxes;
+class C_WindowMenu;
 class QMdiArea;
 class QMenu;
 
@@ -65,6 +66,8 @@ public:
     bool LoadFrame();
 
     QMdiArea* MdiArea() const { return m_mdi; }
+    // The window menu's list of form windows and its keys.
+    C_WindowMenu* WindowMenu() const { return m_windowMenu; }
     // The active form window: the MDI area's current window, which stays while a toolbox or a
     // dialog has the focus.
     C_ChildFrame* ActiveChild() const;
@@ -146,6 +149,7 @@ private:
 
     C_CommandRouter* m_router;
     QMdiArea* m_mdi;
+    C_WindowMenu* m_windowMenu = nullptr; // owned by the area
     QHash<int, QAction*> m_actions;
     QList<C_CommandToolBar*> m_toolbars;
     C_ZoomSizeComboBox* m_zoom = nullptr;

@@ -3,6 +3,9 @@
 #include "app/shell/dialogs/FileFormDlg.h"
 #include "app/shell/dialogs/NewDlg.h"
 
+#include "app/shell/projects/ProjectModel.h"
+#include "app/shell/projects/ProjectViewCtrl.h"
+
 #include "app/dialogs/pictures/BmpDialog.h"
 #include "app/dialogs/pictures/PictureDlg.h"
 #include "app/dialogs/pictures/PicturePropertySheet.h"
@@ -53,6 +56,33 @@ TEST_F(DialogWiringTest, OpenAndSaveAsGoThroughTheOpenDialogWithPreview) {
     ASSERT_TRUE(app->Router().Execute(pw::cmd::FileSaveAs));
     EXPECT_EQ(active()->Document()->GetTitle(), QStringLiteral("jinam.pww"));
     EXPECT_EQ(read(path(QStringLiteral("jinam.pww"))), read(file));
+}
+
+TEST_F(DialogWiringTest, AProjectChosenInTheOpenDialogMakesItsFolderTheLastProjectsFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("projekty")));
+    const QString project = path(QStringLiteral("projekty/zakázky.pwp"));
+    pw::projects::ProjectModel model;
+    model.NewProject(project, QStringLiteral("Zakázky"), QStringLiteral("Formuláře"));
+    ASSERT_TRUE(model.SaveProject());
+    const QString folder = QFileInfo(project).absolutePath() + QLatin1Char('/');
+
+    // Ctrl+O opens the project; the project tree's own open dialog then starts in its folder.
+    QStringList startFolders;
+    C_FileFormDlg::setChooser([&](C_FileFormDlg& dlg) {
+        startFolders << dlg.directory().absolutePath() + QLatin1Char('/');
+        return dlg.defaultSuffix() == QLatin1String("pww") ? project : QString();
+    });
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::FileOpen));
+    ASSERT_TRUE(app->ProjectTree()->isProjectOpen());
+    EXPECT_EQ(app->Folders().ProjectPath, folder);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ProjectOpen));
+    ASSERT_EQ(startFolders.size(), 2);
+    EXPECT_EQ(startFolders[1], folder);
+    // The folder is remembered for the next start.
+    quit();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->Folders().ProjectPath, folder);
 }
 
 TEST_F(DialogWiringTest, NewMakesAFormNamedInTheNewDialog) {

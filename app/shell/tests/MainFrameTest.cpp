@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/shell/frame/StatusText.h"
+#include "app/shell/frame/WindowMenu.h"
 
 #include "platform/ui/DataFiles.h"
 
@@ -8,15 +9,38 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
 class MainFrameTest : public ShellTest {
 protected:
     bool shown(int toolbar) const { return frame()->Toolbar(toolbar)->isVisibleTo(frame()); }
+    // The program shown with forms of these names open, the last one active.
+    void openForms(const QStringList& names) {
+        frame()->show();
+        frame()->activateWindow();
+        QApplication::setActiveWindow(frame());
+        for (const QString& name : names)
+            ASSERT_NE(app->OpenFormFile(writeForm(name)), nullptr) << name.toStdString();
+    }
+    // The window menu as it shows when opened: its list entries, "*" before the checked one.
+    QStringList windowList() const {
+        QMenu* menu = frame()->WindowMenu()->Menu();
+        menu->popup(QPoint(0, 0));
+        QStringList texts;
+        for (QAction* entry : frame()->WindowMenu()->WindowEntries())
+            texts << (entry->isChecked() ? QStringLiteral("*") : QString()) + entry->text();
+        menu->hide();
+        return texts;
+    }
+    QSize area() const { return frame()->MdiArea()->viewport()->size(); }
     void openForm() {
         ASSERT_NE(app->OpenFormFile(writeForm(QStringLiteral("f.pww"))), nullptr);
         frame()->UpdateToolbars();
@@ -40,6 +64,31 @@ TEST_F(MainFrameTest, EveryCommandOfTheResourcesIsOneAction) {
         const int id = a->data().toInt();
         EXPECT_TRUE(id <= 0 || a == frame()->Action(id)) << id;
     }
+}
+
+TEST_F(MainFrameTest, AMenuItemShowsTheKeyItsTextNames) {
+    ASSERT_TRUE(start());
+    // Both Enter keys run the form properties; the menu shows the one its text names.
+    QAction* properties = frame()->Action(pw::cmd::FormProperties);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Alt+Enter"));
+    EXPECT_TRUE(properties->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Alt+Return"))));
+
+    // So does every item whose named key its command has.
+    std::function<void(const QList<pw::MenuItem>&)> walk = [&](const QList<pw::MenuItem>& items) {
+        for (const pw::MenuItem& item : items) {
+            walk(item.items);
+            const qsizetype tab = item.text.indexOf(QLatin1Char('\t'));
+            QAction* action = frame()->Action(item.id);
+            if (tab < 0 || !action)
+                continue;
+            const QKeySequence named(item.text.mid(tab + 1).trimmed());
+            if (action->shortcuts().contains(named)) {
+                EXPECT_EQ(action->shortcut(), named) << item.text.toStdString();
+            }
+        }
+    };
+    walk(pw::Resources::menu(pw::menu::MainFrame));
 }
 
 TEST_F(MainFrameTest, ToolbarsShowWithTheModeOfTheActiveView) {
@@ -160,6 +209,12 @@ TEST_F(MainFrameTest, HelpOpensTheContentsPage) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/index.html"))) << opened[0].toStdString();
     EXPECT_TRUE(boxes.empty());
+
+    // A desktop that cannot show the page: the message names it.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::HelpContents));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(pw::Resources::string(pw::str::HelpNotShown)));
+    EXPECT_TRUE(boxes[0].text.endsWith(QDir::toNativeSeparators(opened[0]))) << boxes[0].text.toStdString();
 }
 
 TEST_F(MainFrameTest, TileArrangesTheFormWindowsSideBySide) {
@@ -172,6 +227,115 @@ TEST_F(MainFrameTest, TileArrangesTheFormWindowsSideBySide) {
     const QRect b = windows()[1]->geometry();
     EXPECT_FALSE(a.intersects(b));
     EXPECT_FALSE(windows()[0]->isMaximized());
+}
+
+TEST_F(MainFrameTest, TheWindowMenuListsTheFormWindowsWithTheActiveOneChecked) {
+    ASSERT_TRUE(start());
+    ASSERT_NE(frame()->WindowMenu()->Menu(), nullptr);
+    EXPECT_EQ(frame()->WindowMenu()->Menu()->title(), QStringLiteral("&Okno"));
+    EXPECT_EQ(windowList(), QStringList());
+    openForms({QStringLiteral("a.pww"), QStringLiteral("Tom & Jerry.pww"), QStringLiteral("c.pww")});
+    EXPECT_EQ(windowList(), (QStringList{"&1 a.pww", "&2 Tom && Jerry.pww", "*&3 c.pww"}));
+    // Opening the menu again does not add the list twice.
+    EXPECT_EQ(windowList().size(), 3);
+
+    // Choosing an entry activates its window, a minimised one comes back.
+    windows()[0]->showMinimized();
+    frame()->WindowMenu()->Menu()->popup(QPoint(0, 0));
+    frame()->WindowMenu()->WindowEntries().at(0)->trigger();
+    frame()->WindowMenu()->Menu()->hide();
+    EXPECT_EQ(active(), windows()[0]);
+    EXPECT_FALSE(windows()[0]->isMinimized());
+    EXPECT_EQ(windowList(), (QStringList{"*&1 a.pww", "&2 Tom && Jerry.pww", "&3 c.pww"}));
+
+    // A closed window leaves the list; the numbers follow the windows left.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::FileClose));
+    QStringList left{"&1 Tom && Jerry.pww", "&2 c.pww"};
+    ASSERT_EQ(windows().size(), 2u);
+    left[active() == windows()[0] ? 0 : 1].prepend(QLatin1Char('*'));
+    EXPECT_EQ(windowList(), left);
+}
+
+TEST_F(MainFrameTest, CtrlF6GoesToTheNextFormWindowAndCtrlShiftF6Back) {
+    ASSERT_TRUE(start());
+    openForms({QStringLiteral("a.pww"), QStringLiteral("b.pww"), QStringLiteral("c.pww")});
+    ASSERT_EQ(active(), windows()[2]);
+    const auto press = [this](Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : frame(), Qt::Key_F6, modifiers);
+    };
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int next;
+    } steps[] = {{Qt::ControlModifier, 0},
+                 {Qt::ControlModifier, 1},
+                 {Qt::ControlModifier | Qt::ShiftModifier, 0},
+                 {Qt::ControlModifier | Qt::ShiftModifier, 2}};
+    for (const auto& step : steps) {
+        press(step.modifiers);
+        EXPECT_EQ(active(), windows()[size_t(step.next)]);
+    }
+    // The keys reach the frame also from a form in definition mode.
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewDefinitionMode));
+    press(Qt::ControlModifier);
+    EXPECT_EQ(active(), windows()[0]);
+}
+
+TEST_F(MainFrameTest, CascadeGivesEachWindowTheAreaLessTheStaggerAndLeavesTheIconsFree) {
+    ASSERT_TRUE(start());
+    openForms({QStringLiteral("a.pww"), QStringLiteral("b.pww"), QStringLiteral("c.pww"),
+               QStringLiteral("ikona.pww")});
+    windows()[3]->showMinimized();
+    frame()->MdiArea()->setActiveSubWindow(windows()[2]);
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::WindowCascade));
+
+    const QRect a = windows()[0]->geometry();
+    const QRect b = windows()[1]->geometry();
+    const QRect c = windows()[2]->geometry();
+    const QRect icon = windows()[3]->geometry();
+    EXPECT_TRUE(windows()[3]->isMinimized());
+    const int step = b.top() - a.top();
+    EXPECT_GT(step, 10);
+    for (const QRect& r : {a, b, c})
+        EXPECT_EQ(r.size(), a.size());
+    EXPECT_EQ(b.topLeft() - a.topLeft(), QPoint(step, step));
+    EXPECT_EQ(c.topLeft() - b.topLeft(), QPoint(step, step));
+    // As large as the area allows once the windows step down to a third of its height, not a
+    // small default size; the row of icons at the bottom stays free.
+    EXPECT_EQ(a.topLeft(), QPoint(0, 0));
+    const int stagger = (area().height() - icon.height()) / (3 * step);
+    EXPECT_EQ(a.size(),
+              QSize(area().width() - stagger * step, area().height() - icon.height() - stagger * step));
+    EXPECT_GT(a.width(), area().width() / 2);
+    EXPECT_LE(c.bottom(), icon.top());
+    // The active window is on top of the others.
+    EXPECT_EQ(active(), windows()[2]);
+    EXPECT_EQ(frame()->MdiArea()->subWindowList(QMdiArea::StackingOrder).last(), windows()[2]);
+    for (C_ChildFrame* w : windows())
+        EXPECT_FALSE(w->isMaximized());
+}
+
+TEST_F(MainFrameTest, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {
+    ASSERT_TRUE(start());
+    openForms({QStringLiteral("a.pww"), QStringLiteral("b.pww"), QStringLiteral("c.pww")});
+    windows()[2]->showNormal();
+    const QRect open = windows()[2]->geometry();
+    for (int i : {0, 1})
+        windows()[size_t(i)]->showMinimized();
+    // Dragged about by the user.
+    windows()[0]->move(200, 30);
+    windows()[1]->move(5, 5);
+    ASSERT_TRUE(frame()->Action(pw::cmd::WindowArrange));
+    frame()->UpdateAction(frame()->Action(pw::cmd::WindowArrange));
+    EXPECT_TRUE(frame()->Action(pw::cmd::WindowArrange)->isEnabled());
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::WindowArrange));
+
+    const QRect first = windows()[0]->geometry();
+    const QRect second = windows()[1]->geometry();
+    EXPECT_EQ(first.topLeft(), QPoint(0, area().height() - first.height()));
+    EXPECT_EQ(second.topLeft(), QPoint(first.width(), area().height() - second.height()));
+    EXPECT_TRUE(windows()[0]->isMinimized() && windows()[1]->isMinimized());
+    EXPECT_EQ(windows()[2]->geometry(), open);
 }
 
 } // namespace

@@ -6,14 +6,18 @@
 #include "platform/ui/QtTranslations.h"
 
 #include <QAbstractProxyModel>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -147,6 +151,66 @@ TEST_F(FileFormDlgTest, PanelBesideTheListFollowsTheCurrentFile) {
     emit dlg.currentChanged(fifo);
     EXPECT_EQ(dlg.sizeText(), QString());
     EXPECT_EQ(dlg.dateText(), QString());
+}
+
+TEST_F(FileFormDlgTest, SaveAsTellsOfTheNamedFileUntilItLeavesTheList) {
+    const QString form = writeFile(QStringLiteral("faktura.pww"), QByteArray(3000, '\0'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("jinde")));
+    C_FileFormDlg dlg(false, QStringLiteral(".pww"), form,
+                      QStringLiteral("Pagewright formulář (*.pww)|*.pww|Pagewright projekt (*.pwp)|*.pwp||"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.sizeText(), QStringLiteral(" 2 Kb"));
+    EXPECT_FALSE(dlg.dateText().isEmpty());
+    auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("faktura.pww"));
+
+    // The ways the file leaves the list: another folder, another filter, the file deleted.
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"another folder",
+         [&] {
+             // A double click on the folder in the list.
+             auto* view = dlg.findChild<QListView*>(QStringLiteral("listView"));
+             auto* files = dlg.findChild<QFileSystemModel*>();
+             ASSERT_TRUE(view && files);
+             const QString folder = dir.filePath(QStringLiteral("jinde"));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(folder).isValid(); }, 5000));
+             QModelIndex index = files->index(folder);
+             if (auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model()))
+                 index = proxy->mapFromSource(index);
+             const QPoint at = view->visualRect(index).center();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+             EXPECT_EQ(dlg.directory(), QDir(folder));
+         }},
+        {"another filter",
+         [&] {
+             auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+             ASSERT_NE(types, nullptr);
+             QTest::keyClick(types, Qt::Key_Down);
+             EXPECT_EQ(dlg.selectedNameFilter(), dlg.nameFilters().at(1));
+         }},
+        {"file deleted", [&] { ASSERT_TRUE(QFile::remove(form)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The file is current again, as after a click on it.
+        if (!QFileInfo::exists(form))
+            writeFile(QStringLiteral("faktura.pww"), QByteArray(3000, '\0'));
+        dlg.selectNameFilter(dlg.nameFilters().at(0));
+        dlg.setDirectory(dir.path());
+        emit dlg.currentChanged(form);
+        ASSERT_EQ(dlg.sizeText(), QStringLiteral(" 2 Kb"));
+        c.leave();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.sizeText().isEmpty(); }, 5000));
+        EXPECT_EQ(dlg.dateText(), QString());
+        EXPECT_EQ(dlg.previewedFile(), QString());
+    }
 }
 
 TEST_F(FileFormDlgTest, AChooserStandsInForTheUser) {

@@ -3,7 +3,11 @@
 #include "app/shell/dialogs/NewDlg.h"
 #include "app/shell/dialogs/NewListBox.h"
 #include "platform/ui/DataFiles.h"
+#include "platform/ui/ResourceIds.h"
+#include "platform/ui/Resources.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,5 +86,13 @@ TEST_F(NewDlgTest, HelpOpensTheNewDocumentPage) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(QLatin1String("help/18000.html")));
     EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(dlg.isVisible());
+
+    // The desktop of the tests (like one without a browser) shows no page: a message says where
+    // the page is, and the dialog stays.
+    QTest::mouseClick(dlg.control<QPushButton>(1434), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, pw::Resources::string(pw::str::HelpNotShown) +
+                                 QDir::toNativeSeparators(QFileInfo(opened[0]).absoluteFilePath()));
     EXPECT_TRUE(dlg.isVisible());
 }

@@ -3,11 +3,16 @@
 #include "app/shell/dialogs/SplashWnd.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+
+#include <functional>
 
 class SplashWndTest : public ShellDialogTest {
 protected:
@@ -79,6 +84,69 @@ TEST_F(SplashWndTest, AnyMouseButtonOnThePictureClosesIt) {
         ASSERT_FALSE(splash.isNull());
         QTest::mouseClick(splash.data(), button, {}, QPoint(10, 10));
         EXPECT_TRUE(gone(splash));
+    }
+}
+
+// Showing the splash paints it at once, which lets waiting input through: a key or click that
+// arrives then closes the splash before Create returns.
+TEST_F(SplashWndTest, InputDuringTheFirstPaintClosesItSafely) {
+    QLineEdit edit;
+    edit.show();
+    const auto splashes = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<C_NewSplashWnd*>(w) != nullptr;
+        return n;
+    };
+    // Delivers an event to the splash as its first paint begins.
+    struct OnFirstPaint : QObject {
+        std::function<QEvent*()> make;
+        bool done = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (!done && event->type() == QEvent::Paint && qobject_cast<C_NewSplashWnd*>(watched)) {
+                done = true;
+                QCoreApplication::postEvent(watched, make());
+            }
+            return false;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before; // posted before the splash exists
+        std::function<QEvent*()> duringPaint;
+        unsigned displayMs = 60000;
+    };
+    const auto key = [] {
+        return new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    };
+    const auto press = [](Qt::MouseButton b) {
+        return [b] {
+            return new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), b, b,
+                                   Qt::NoModifier);
+        };
+    };
+    const Case cases[] = {
+        {"key waiting in the queue", [&] { QCoreApplication::postEvent(&edit, key()); }, {}},
+        {"key during the paint", {}, key},
+        {"left press during the paint", {}, press(Qt::LeftButton)},
+        {"right press during the paint", {}, press(Qt::RightButton)},
+        {"time up during the paint", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        OnFirstPaint hook;
+        hook.make = c.duringPaint;
+        if (c.duringPaint)
+            qApp->installEventFilter(&hook);
+        if (c.before)
+            c.before();
+        QPointer<C_NewSplashWnd> splash = C_NewSplashWnd::Create(c.displayMs, picture());
+        qApp->removeEventFilter(&hook);
+        // Whatever Create answered, the input closed the splash and nothing of it stays.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(gone(splash)) << c.name;
+        EXPECT_EQ(splashes(), 0) << c.name;
+        EXPECT_EQ(edit.text(), QString()) << c.name;
     }
 }
 
