@@ -614,6 +614,15 @@ void C_FormBaseView::ShowCursorPosition(QPoint doc) {
         m_pShell->ShowPosition(doc);
 }
 
+void C_FormBaseView::ShowMousePosition(QPoint client) {
+    if (!m_pShell)
+        return;
+    if (viewport()->rect().contains(client))
+        ShowCursorPosition(ClientToDocPoint(client));
+    else
+        m_pShell->ClearPosition();
+}
+
 // --- painting
 
 void C_FormBaseView::InvalidateClientRect(const QRect& client) {

@@ -161,6 +161,10 @@ public:
 
     // --- status bar
     void ShowCursorPosition(QPoint doc);
+    // The position under the mouse (client pixels) in pane 1012; while the mouse is outside the
+    // view both position panes are emptied, so that nothing another view or an earlier selection
+    // wrote stays there.
+    void ShowMousePosition(QPoint client);
 
     // --- painting
     // The page image is repainted there (client pixels) on the next paint.

@@ -989,4 +989,28 @@ TEST_F(DefViewTest, TheCursorFollowsTheToolTheHandlesAndThePick) {
     view->EndFormulaPick();
 }
 
+TEST_F(DefViewTest, NextPageIsOfferedOnTheLastPageExceptWhileAFormulaIsPicked) {
+    doc.AppendPage();
+    struct Case {
+        int page;
+        bool pick;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {1, false, true}, // the last page: the command offers a new one
+        {0, false, true},
+        {0, true, true},
+        {1, true, false}, // a pick adds no page
+    };
+    for (const Case& c : cases) {
+        view->SetCurrentPage(doc.GetPageAt(c.page));
+        if (c.pick)
+            view->BeginFormulaPick([](unsigned) {});
+        const C_CmdUI ui = Update(*view, pw::cmd::PageNext);
+        EXPECT_TRUE(ui.handled);
+        EXPECT_EQ(ui.enabled, c.enabled) << "page " << c.page << " pick " << c.pick;
+        view->EndFormulaPick();
+    }
+}
+
 } // namespace
