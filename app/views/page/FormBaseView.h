@@ -180,6 +180,8 @@ public:
     static constexpr int kVPageStep = 300;
     static constexpr int kHLineStep = 100;
     static constexpr int kHPageStep = 1000;
+    // Past this many rectangles the area to repaint becomes the one rectangle around them.
+    static constexpr int kMaxDirtyRects = 8;
 
 protected:
     // Runs onPage on the current page, or on every page of the form in turn with the current
