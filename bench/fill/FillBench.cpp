@@ -136,41 +136,34 @@ void BM_RepaintUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintUnchanged)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// A value committed with Tab, until the view has painted the page again.
-void BM_TabCommitToRepaint(benchmark::State& state) {
+// Values committed with Tab, each timed from the key until settle has run.
+void TimeTabCommits(benchmark::State& state, void (*settle)(Form& form)) {
     Form form(int(state.range(0)));
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         form.TypeIntoSource(n++);
-        form.view->viewport()->repaint();
+        settle(form);
         state.ResumeTiming();
         if (!form.Tab()) {
             state.SkipWithError("no editor window took the Tab");
             break;
         }
-        form.view->viewport()->repaint();
+        settle(form);
     }
-    if (form.view->GetActiveField() != form.next)
+    if (!state.error_occurred() && form.view->GetActiveField() != form.next)
         state.SkipWithError("Tab did not move on to the next field");
+}
+
+// Until the view has painted the page again.
+void BM_TabCommitToRepaint(benchmark::State& state) {
+    TimeTabCommits(state, [](Form& form) { form.view->viewport()->repaint(); });
 }
 BENCHMARK(BM_TabCommitToRepaint)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The same until the event loop is idle: every update the commit asked for is painted and shown.
+// Until the event loop is idle: every update the commit asked for is painted and shown.
 void BM_TabCommitToIdle(benchmark::State& state) {
-    Form form(int(state.range(0)));
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        form.TypeIntoSource(n++);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        if (!form.Tab()) {
-            state.SkipWithError("no editor window took the Tab");
-            break;
-        }
-        QApplication::processEvents();
-    }
+    TimeTabCommits(state, [](Form&) { QApplication::processEvents(); });
 }
 BENCHMARK(BM_TabCommitToIdle)->Arg(1000)->Unit(benchmark::kMillisecond);
 
