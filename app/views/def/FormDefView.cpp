@@ -603,9 +603,15 @@ Qt::CursorShape C_FormDefView::GetHandleCursor(int handle) {
 // Drawing
 
 void C_FormDefView::DrawOverlay(pw::Dc* dc, const QRegion& clip) {
-    (void)clip;
-    for (C_Item* item : m_selection)
-        item->DrawSelectionMark(dc);
+    // Only the marks that touch the area being painted are drawn: a large selection is thousands
+    // of them, and a paint of a small area (a rubber band's step) needs none of the others.
+    const int margin = 2 * HandleSize();
+    const DocRect area = ClientToDocRect(clip.boundingRect()).Normalized().Inflated(margin, margin);
+    for (C_Item* item : m_selection) {
+        const DocRect r = item->GetBoundRect().Normalized();
+        if (r.left <= area.right && r.right >= area.left && r.top <= area.bottom && r.bottom >= area.top)
+            item->DrawSelectionMark(dc);
+    }
     if (!m_selection.empty())
         for (int h = 1; h <= 8; ++h) {
             const QPoint c = HandleCenter(h);
