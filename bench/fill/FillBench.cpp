@@ -46,8 +46,10 @@ struct Form {
         source->SetValueType(VT_INT);
         next = add({1000, 100, 800, 80});
         const QString formula = "#" + QString::number(source->GetFieldId()) + "+1";
+        // Without captions and a few millimetres apart, so that each repaints an area of its own.
         for (int i = 0; i < dependents; ++i) {
-            C_ISingleText* d = add({100 + (i % 20) * 95, 300 + (i / 20) * 50, 90, 40});
+            C_ISingleText* d = add({100 + (i % 20) * 95, 300 + (i / 20) * 50, 60, 30});
+            d->SetCaption(QString());
             d->SetFormula(formula);
         }
         C_FormBaseView::SetScreenWidth(1000);
