@@ -29,7 +29,10 @@ run: build
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
-	@for b in build/bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@status=0; for b in build/bench/bin/bench_*; do \
+		[ -x "$$b" ] || continue; \
+		"$$b" || { echo "$$b failed (exit status $$?)"; status=1; }; \
+	done; exit $$status
 
 # FUZZ_SECONDS per target (default 60), FUZZ_TARGETS to choose some, FUZZ_JOBS processes each.
 fuzz:

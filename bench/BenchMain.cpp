@@ -1,3 +1,5 @@
+#include "bench/BenchRun.h"
+
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -7,8 +9,5 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pw::bench::RunBenchmarks(argc, argv);
 }

@@ -1,14 +1,18 @@
 // Costs of one keystroke in fill mode: the character typed into the active editor (fit test and
 // layout), the value taken into its field with the recomputation of 1,000 fields that depend on
-// it, and the view repainting the fields that changed.
+// it, and the view repainting the fields that changed. Then the commit of a value with Tab, from
+// the key to the repainted page and to the idle event loop, beside one repaint of the whole page.
 #include "app/model/document/FormDoc.h"
 #include "app/model/document/Page.h"
 #include "app/model/editors/FillHelperControl.h"
 #include "app/model/fields/ISingleText.h"
+#include "app/views/editors/EditorHostWindow.h"
 #include "app/views/fill/FormFillView.h"
 #include "app/views/page/ViewShell.h"
+#include "bench/BenchRun.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +31,8 @@ public:
     long long drawn = 0;
 };
 
-// A page with one typed field at the top and range(0) fields computed from it below, in a grid.
+// A page with one typed field at the top, a plain field beside it (the next in the fill order,
+// where Tab goes) and range(0) fields computed from the first below, in a grid.
 struct Form {
     explicit Form(int dependents) {
         doc.SetPageSizeRaw(2100, 2970);
@@ -39,9 +44,12 @@ struct Form {
         };
         source = add({100, 100, 800, 80});
         source->SetValueType(VT_INT);
+        next = add({1000, 100, 800, 80});
         const QString formula = "#" + QString::number(source->GetFieldId()) + "+1";
+        // Without captions and a few millimetres apart, so that each repaints an area of its own.
         for (int i = 0; i < dependents; ++i) {
-            C_ISingleText* d = add({100 + (i % 20) * 95, 300 + (i / 20) * 50, 90, 40});
+            C_ISingleText* d = add({100 + (i % 20) * 95, 300 + (i / 20) * 50, 60, 30});
+            d->SetCaption(QString());
             d->SetFormula(formula);
         }
         C_FormBaseView::SetScreenWidth(1000);
@@ -52,6 +60,25 @@ struct Form {
         QApplication::processEvents();
         view->ActivateColumn(source, 0);
         editor = source->GetEditor();
+    }
+    // The typed field becomes active again with a digit typed at the end, not yet committed.
+    void TypeIntoSource(int n) {
+        view->ActivateColumn(source, 0);
+        editor = source->GetEditor();
+        editor->OnKeyDown(Qt::Key_End, Qt::ControlModifier);
+        if (editor->GetText().size() >= 6)
+            editor->SetText(QString());
+        editor->OnText(QString::number(n % 10));
+    }
+    // Tab pressed in the active field's editor window: the value is committed, its dependents
+    // recomputed and the next field activated. False when no editor window had the key.
+    bool Tab() {
+        QWidget* window = view->GetActiveEditorWidget();
+        if (!window)
+            return false;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        return true;
     }
     // One digit typed at the end (the text kept short) and taken into the field.
     void Keystroke(int n) {
@@ -65,6 +92,7 @@ struct Form {
     NoShell shell;
     C_FormDoc doc;
     C_ISingleText* source = nullptr;
+    C_ISingleText* next = nullptr;
     std::unique_ptr<CountingFillView> view;
     C_FillHelperControl* editor = nullptr;
 };
@@ -93,7 +121,7 @@ void BM_KeystrokeToRepaintedFields(benchmark::State& state) {
     state.counters["drawn_per_key"] = double(form.view->drawn) / double(state.iterations());
     int inSight = 0;
     for (const auto& item : form.doc.GetFirstPage()->GetItemList())
-        if (item.get() != form.source->GetItem() &&
+        if (item.get() != form.source->GetItem() && item.get() != form.next->GetItem() &&
             form.view->viewport()->rect().intersects(
                 form.view->DocToClientRect(item->GetBoundRect()).normalized()))
             ++inSight;
@@ -110,13 +138,54 @@ void BM_RepaintUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintUnchanged)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Values committed with Tab, each timed from the key until settle has run.
+void TimeTabCommits(benchmark::State& state, void (*settle)(Form& form)) {
+    Form form(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.TypeIntoSource(n++);
+        settle(form);
+        state.ResumeTiming();
+        if (!form.Tab()) {
+            state.SkipWithError("no editor window took the Tab");
+            break;
+        }
+        settle(form);
+    }
+    if (!state.error_occurred() && form.view->GetActiveField() != form.next)
+        state.SkipWithError("Tab did not move on to the next field");
+}
+
+// Until the view has painted the page again.
+void BM_TabCommitToRepaint(benchmark::State& state) {
+    TimeTabCommits(state, [](Form& form) { form.view->viewport()->repaint(); });
+}
+BENCHMARK(BM_TabCommitToRepaint)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Until the event loop is idle: every update the commit asked for is painted and shown.
+void BM_TabCommitToIdle(benchmark::State& state) {
+    TimeTabCommits(state, [](Form&) { QApplication::processEvents(); });
+}
+BENCHMARK(BM_TabCommitToIdle)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// For comparison: the whole visible page drawn afresh.
+void BM_FullRepaint(benchmark::State& state) {
+    Form form(int(state.range(0)));
+    for (auto _ : state) {
+        form.view->InvalidateAll();
+        form.view->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_FullRepaint)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise: under an X server (QT_QPA_PLATFORM=xcb) the times include
+    // showing the painted areas on the screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pw::bench::RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "formula/Formula.h"
 
+#include "bench/BenchRun.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -68,4 +69,6 @@ BENCHMARK(BM_Construct);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return pw::bench::RunBenchmarks(argc, argv);
+}

@@ -11,6 +11,7 @@
 // medians over the rounds: "ours_ms", "convert_ms" (command minus baseline) and "convert_ratio"
 // (convert_ms / ours_ms, above 1: we are faster). The benchmark's own time is ours per round.
 
+#include "bench/BenchRun.h"
 #include "imaging/Bitmap.h"
 
 #include <benchmark/benchmark.h>
@@ -210,8 +211,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pw::bench::RunBenchmarks(argc, argv);
 }

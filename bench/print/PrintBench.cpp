@@ -6,6 +6,7 @@
 #include "app/views/page/FormPageView.h"
 #include "app/views/page/ViewShell.h"
 #include "app/views/print/FormPrint.h"
+#include "bench/BenchRun.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -71,8 +72,5 @@ BENCHMARK(BM_PrintFilledForm)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pw::bench::RunBenchmarks(argc, argv);
 }

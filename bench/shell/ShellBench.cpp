@@ -13,6 +13,7 @@
 #include "app/model/objects/ItemLine.h"
 #include "app/model/objects/ItemText.h"
 
+#include "bench/BenchRun.h"
 #include "platform/ui/DataFiles.h"
 #include "platform/ui/MessageBox.h"
 
@@ -149,8 +150,5 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korvalent"));
     QApplication::setApplicationName(QStringLiteral("Pagewright"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pw::bench::RunBenchmarks(argc, argv);
 }

@@ -325,6 +325,16 @@ void C_FormDocTemplate::ImportV1Form() {
     AddFrame(std::move(doc));
 }
 
+void C_FormDocTemplate::RemoveDuplicateFields(C_ChildFrame* frame) {
+    // An object being edited in place may be one of those that go.
+    if (!frame || (frame->View() && !frame->View()->CommitEdit()))
+        return;
+    const int count = frame->Document()->OnRemoveDuplicateFields();
+    pw::MessageBoxFromIds(
+        pw::str::RemoveTitle, pw::str::RemovedPrefix,
+        QStringLiteral("%1 %2").arg(count).arg(pw::Resources::string(pw::str::RemovedObjects)));
+}
+
 void C_FormDocTemplate::ExportV1(C_ChildFrame* frame) {
     if (!frame || !m_hooks.chooseSave)
         return;
@@ -393,6 +403,9 @@ bool C_FormDocTemplate::DocTarget::OnCommand(int id) {
     case pw::cmd::ExportVersion1:
         m_t->ExportV1(frame);
         return true;
+    case pw::cmd::RemoveDuplicateFields:
+        m_t->RemoveDuplicateFields(frame);
+        return true;
     default:
         return false;
     }
@@ -404,6 +417,7 @@ bool C_FormDocTemplate::DocTarget::OnUpdateCommand(C_CmdUI& ui) {
     case pw::cmd::FileSaveAs:
     case pw::cmd::FileClose:
     case pw::cmd::ExportVersion1:
+    case pw::cmd::RemoveDuplicateFields:
         ui.Enable(m_t->m_frame->ActiveChild() != nullptr);
         return true;
     default:

@@ -72,6 +72,8 @@ public:
 
     void ImportV1Form();
     void ExportV1(C_ChildFrame* frame);
+    // Removes the objects that lie exactly on another of their class and says how many went.
+    void RemoveDuplicateFields(C_ChildFrame* frame);
     // Passes a settings change on to every open form.
     void BroadcastSettingsChanged(int what, int extra);
 

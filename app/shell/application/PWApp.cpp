@@ -113,7 +113,10 @@ public:
     explicit C_AppProjectHost(C_PWApp* app) : m_app(app) {}
     void OpenFormFile(const QString& path) override { m_app->OpenFormFile(path); }
     void SetStatusKind(int kind) override {
-        if (C_MainFrame* frame = m_app->MainFrame())
+        // While a form window is the active view its view owns the panes (a project opened at
+        // start-up, a count changing behind it); the tree sets its own when it becomes active.
+        C_MainFrame* frame = m_app->MainFrame();
+        if (frame && (m_app->IsProjectTreeActiveView() || !frame->HasActiveFormWindow()))
             frame->SetStatusBarMode(kind);
     }
     void SetStatusPane(int pane, const QString& text) override {

@@ -119,6 +119,8 @@ public:
     C_ProjectViewCtrl* ProjectTree() const;
     // Shows or hides the project pane.
     void ShowProjectPane(bool show);
+    // True while the project tree, not a form window, is the view the user works in.
+    bool IsProjectTreeActiveView() const { return m_treeIsActiveView; }
     C_FormDocTemplate* FormTemplate() const { return m_template.get(); }
     C_CommandRouter& Router() { return m_router; }
     C_SettingsInfo* Settings() const { return m_settings.get(); }

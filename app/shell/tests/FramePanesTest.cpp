@@ -4,11 +4,13 @@
 #include "app/shell/printing/OptionsSheet.h"
 #include "app/shell/projects/ProjectModel.h"
 #include "app/shell/projects/ProjectViewCtrl.h"
+#include "app/views/def/FormDefView.h"
 
 #include "platform/Registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
@@ -302,6 +304,113 @@ TEST_F(FramePanesTest, TheProjectOfTheSettingsOpensAtStartUpUnlessTheCommandLine
     ASSERT_TRUE(start());
     ASSERT_NE(app->ProjectTree()->model().root(), nullptr);
     EXPECT_EQ(app->ProjectTree()->model().root()->m_strName, QStringLiteral("Jiný"));
+}
+
+// The views' panes as the user meets them: each view writes them when it becomes active and after
+// every change of its selection, and nothing else writes over them while a form window is active.
+class ViewPanesTest : public FramePanesTest {
+protected:
+    QString pane(int id) const {
+        auto* label = frame()->statusBar()->findChild<QLabel*>(QStringLiteral("pane%1").arg(id));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    C_FormDefView* defView() const { return dynamic_cast<C_FormDefView*>(active()->View()->Widget()); }
+    // The position and size panes as the definition view's selection bound gives them.
+    std::pair<QString, QString> selectionPanes() {
+        const DocRect r = defView()->GetSelectionRect();
+        return {C_StatusText::FormatPosition({r.left, r.bottom}),
+                C_StatusText::FormatSize({r.right - r.left, r.bottom - r.top})};
+    }
+    void Run(int id) {
+        QAction* action = frame()->Action(id);
+        frame()->UpdateAction(action);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+    void OpenForm() {
+        ASSERT_TRUE(start());
+        frame()->show();
+        QApplication::setActiveWindow(frame());
+        ASSERT_NE(app->OpenFormFile(writeForm(QStringLiteral("f.pww"))), nullptr);
+        // The mouse is over the toolbars, not over the page.
+        QCursor::setPos(frame()->mapToGlobal(QPoint(1, 1)));
+    }
+};
+
+TEST_F(ViewPanesTest, TheModeSwitchLeavesNoPositionOrSizeOfTheOtherView) {
+    OpenForm();
+    Run(pw::cmd::ViewDefinitionMode);
+    Run(pw::cmd::EditSelectAll);
+    const auto [position, size] = selectionPanes();
+    EXPECT_EQ(pane(pw::str::PanePosition), position);
+    EXPECT_EQ(pane(pw::str::PaneSize), size);
+
+    Run(pw::cmd::ViewFillMode);
+    EXPECT_EQ(pane(pw::str::PaneModeAndPage), QStringLiteral("Vyplňovací, strana 1/1"));
+    EXPECT_EQ(pane(pw::str::PanePosition), QString());
+    EXPECT_EQ(pane(pw::str::PaneSize), QString());
+
+    // Back in the definition view nothing is selected and the mouse is elsewhere.
+    frame()->ShowPosition({1234, 56});
+    Run(pw::cmd::ViewDefinitionMode);
+    EXPECT_EQ(pane(pw::str::PaneModeAndPage), QStringLiteral("Definiční, strana 1/1"));
+    EXPECT_EQ(pane(pw::str::PanePosition), QString());
+    EXPECT_EQ(pane(pw::str::PaneSize), QString());
+}
+
+TEST_F(ViewPanesTest, UndoLeavesNoPositionOfTheSelectionItEnded) {
+    OpenForm();
+    Run(pw::cmd::ViewDefinitionMode);
+    Run(pw::cmd::EditSelectAll);
+    const auto before = selectionPanes();
+    // Ctrl+Right moves the selection by a millimetre when Ctrl is released.
+    QWidget* view = defView();
+    QTest::keyPress(view, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyRelease(view, Qt::Key_Control);
+    const auto moved = selectionPanes();
+    ASSERT_NE(moved, before);
+    EXPECT_EQ(pane(pw::str::PanePosition), moved.first);
+    EXPECT_EQ(pane(pw::str::PaneSize), moved.second);
+
+    // Undo puts the objects back and ends the selection: with the mouse away from the page the
+    // panes are empty.
+    Run(pw::cmd::EditUndo);
+    ASSERT_TRUE(defView()->GetSelection().empty());
+    EXPECT_EQ(pane(pw::str::PanePosition), QString());
+    EXPECT_EQ(pane(pw::str::PaneSize), QString());
+    Run(pw::cmd::EditSelectAll);
+    EXPECT_EQ(selectionPanes(), before);
+    EXPECT_EQ(pane(pw::str::PanePosition), before.first);
+}
+
+TEST_F(ViewPanesTest, AProjectOpenedAtStartUpLeavesTheFormWindowItsPanes) {
+    const QString project = writeProject();
+    {
+        pw::Registry r(env.settingsFolder);
+        r.writeNumber(u"Settings", u"OpenPrjOnStartUp", 1);
+        r.writeString(u"Settings", u"PrjFileName", project);
+        ASSERT_TRUE(r.sync());
+    }
+    ASSERT_TRUE(start({path(QStringLiteral("faktura.pww"))}));
+    ASSERT_TRUE(app->ProjectTree()->isProjectOpen());
+    ASSERT_NE(active(), nullptr);
+    layOut();
+    EXPECT_EQ(panes(), (QStringList{"1012", "1013", "1007"}));
+    EXPECT_EQ(pane(pw::str::PaneModeAndPage), QStringLiteral("Vyplňovací, strana 1/1"));
+
+    // A project change behind the form window leaves its panes too.
+    app->ProjectTree()->UpdateFormCount();
+    layOut();
+    EXPECT_EQ(panes(), (QStringList{"1012", "1013", "1007"}));
+
+    // Without a form window the project shows its panes again.
+    active()->close();
+    QApplication::processEvents();
+    ASSERT_EQ(active(), nullptr);
+    app->ProjectTree()->UpdateFormCount();
+    layOut();
+    EXPECT_EQ(panes(), (QStringList{"1060", "1061", "1062"}));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "app/views/page/BaseServices.h"
 #include "platform/Dc.h"
 #include "platform/TextPlacement.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
 
@@ -35,7 +36,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -310,9 +310,9 @@ void C_FormDefView::SetQuestionHandler(QuestionHandler handler) {
 bool C_FormDefView::Ask(int textId, bool yesIsDefault) {
     if (questionHandler())
         return questionHandler()(textId, yesIsDefault);
-    return QMessageBox::question(this, pw::Resources::string(pw::str::Question),
-                                 pw::Resources::string(textId), QMessageBox::Yes | QMessageBox::No,
-                                 yesIsDefault ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+    const unsigned style =
+        pw::mb::YesNo | pw::mb::IconQuestion | (yesIsDefault ? 0u : pw::mb::DefaultButton2);
+    return pw::MessageBoxFromIds(pw::str::Question, unsigned(textId), {}, style) == pw::mb::IdYes;
 }
 
 std::unique_ptr<C_FormBaseView> C_FormDefView::CreatePartnerView() {
@@ -435,8 +435,7 @@ void C_FormDefView::UpdateStatusBar() {
         const DocRect r = m_pRubber->GetRect();
         shell->ShowPositionAndSize({r.left, r.bottom}, {r.right - r.left, r.bottom - r.top});
     } else if (m_selection.empty()) {
-        if (viewport()->rect().contains(m_lastMouse))
-            shell->ShowPosition(ClientToDocPoint(m_lastMouse));
+        ShowMousePosition(m_lastMouse);
     } else if (m_selection.size() > 1) {
         const DocRect r = GetSelectionRect();
         shell->ShowPositionAndSize({r.left, r.bottom}, {r.right - r.left, r.bottom - r.top});
@@ -500,8 +499,7 @@ DocRect C_FormDefView::GetSelectionRect() {
 void C_FormDefView::InvalidateSelection() {
     RecalcSelectionRect();
     RefreshOverlay();
-    if (GetShell())
-        GetShell()->SelectionChanged(*this);
+    UpdateToolboxes();
 }
 
 void C_FormDefView::UpdateToolboxes() {
@@ -605,9 +603,15 @@ Qt::CursorShape C_FormDefView::GetHandleCursor(int handle) {
 // Drawing
 
 void C_FormDefView::DrawOverlay(pw::Dc* dc, const QRegion& clip) {
-    (void)clip;
-    for (C_Item* item : m_selection)
-        item->DrawSelectionMark(dc);
+    // Only the marks that touch the area being painted are drawn: a large selection is thousands
+    // of them, and a paint of a small area (a rubber band's step) needs none of the others.
+    const int margin = 2 * HandleSize();
+    const DocRect area = ClientToDocRect(clip.boundingRect()).Normalized().Inflated(margin, margin);
+    for (C_Item* item : m_selection) {
+        const DocRect r = item->GetBoundRect().Normalized();
+        if (r.left <= area.right && r.right >= area.left && r.top <= area.bottom && r.bottom >= area.top)
+            item->DrawSelectionMark(dc);
+    }
     if (!m_selection.empty())
         for (int h = 1; h <= 8; ++h) {
             const QPoint c = HandleCenter(h);
@@ -1922,6 +1926,11 @@ bool C_FormDefView::OnUpdateCommand(C_CmdUI& ui) {
         return true;
     case PageClearBackground:
         ui.Enable(GetCurrentPage() && GetCurrentPage()->HasBackground());
+        return true;
+    case PageNext:
+        // On the last page the command offers a new page; a formula pick adds none.
+        ui.Enable(!pick ||
+                  (GetDocument() && GetCurrentPage() && GetDocument()->GetNextPage(GetCurrentPage())));
         return true;
     default:
         break;

@@ -110,6 +110,8 @@ public:
     void InvalidateItem(C_Item* item) override;
     void DrawItem(C_Item* item, pw::Dc* dc) override;
     void GetPrintParts(bool* background, bool* form, bool* filledText) override;
+    // Ends the in-place edit of a text object, so that its text is in the form.
+    bool CommitEdit() override { return EditInPlace(nullptr, true); }
     void UpdateStatusBar() override;
     QString GetModeName() const override;
     bool OnCommand(int id) override;
@@ -159,8 +161,8 @@ public:
     void SelectInRect(const DocRect& r);
     void RecalcSelectionRect();
     DocRect GetSelectionRect();
-    // Recomputes the selection's rectangle and repaints its marks; the shell hears that the
-    // selection may have changed.
+    // Recomputes the selection's rectangle and repaints its marks; the status bar and the shell
+    // hear that the selection may have changed.
     void InvalidateSelection();
     void InvalidateSelectedItems();
     // The status bar and everything outside the view that shows the selection (the toolboxes).

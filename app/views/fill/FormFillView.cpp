@@ -163,9 +163,7 @@ void C_FormFillView::GetPrintParts(bool* background, bool* form, bool* filledTex
 
 void C_FormFillView::UpdateStatusBar() {
     C_FormBaseView::UpdateStatusBar();
-    const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
-    if (viewport()->rect().contains(mouse))
-        ShowCursorPosition(ClientToDocPoint(mouse));
+    ShowMousePosition(viewport()->mapFromGlobal(QCursor::pos()));
 }
 
 QString C_FormFillView::GetModeName() const {

@@ -282,9 +282,11 @@ void C_FormBaseView::DrawPage(pw::Dc* dc) {
         DocRect r = item->GetBoundRect();
         r.right = clampToInt(static_cast<long long>(r.right) + grow);
         r.bottom = clampToInt(static_cast<long long>(r.bottom) + grow);
+        // Restoring the state sets the painter's clip again: only objects that draw pay for it.
+        if (!dc->rectVisible(r.ToQRect()))
+            continue;
         const int level = dc->saveState();
-        if (dc->rectVisible(r.ToQRect()))
-            DrawItem(item.get(), dc);
+        DrawItem(item.get(), dc);
         dc->restoreState(level);
     }
 }
@@ -614,14 +616,31 @@ void C_FormBaseView::ShowCursorPosition(QPoint doc) {
         m_pShell->ShowPosition(doc);
 }
 
+void C_FormBaseView::ShowMousePosition(QPoint client) {
+    if (!m_pShell)
+        return;
+    if (viewport()->rect().contains(client))
+        ShowCursorPosition(ClientToDocPoint(client));
+    else
+        m_pShell->ClearPosition();
+}
+
 // --- painting
 
 void C_FormBaseView::InvalidateClientRect(const QRect& client) {
     const QRect r = client.intersected(viewport()->rect());
     if (r.isEmpty())
         return;
-    m_dirty += r;
-    viewport()->update(r);
+    // Many scattered rectangles (the fields a commit recomputed, the objects a move placed) are
+    // painted as the one rectangle that holds them: every rectangle of the region is a pass over
+    // the page's objects, and a region of thousands costs more to build than the page to draw.
+    if (m_dirty.rectCount() < kMaxDirtyRects) {
+        m_dirty += r;
+        viewport()->update(r);
+    } else {
+        m_dirty = QRegion(m_dirty.boundingRect().united(r));
+        viewport()->update(m_dirty.boundingRect());
+    }
 }
 
 void C_FormBaseView::InvalidateAll() {

@@ -161,6 +161,10 @@ public:
 
     // --- status bar
     void ShowCursorPosition(QPoint doc);
+    // The position under the mouse (client pixels) in pane 1012; while the mouse is outside the
+    // view both position panes are emptied, so that nothing another view or an earlier selection
+    // wrote stays there.
+    void ShowMousePosition(QPoint client);
 
     // --- painting
     // The page image is repainted there (client pixels) on the next paint.
@@ -176,6 +180,8 @@ public:
     static constexpr int kVPageStep = 300;
     static constexpr int kHLineStep = 100;
     static constexpr int kHPageStep = 1000;
+    // Past this many rectangles the area to repaint becomes the one rectangle around them.
+    static constexpr int kMaxDirtyRects = 8;
 
 protected:
     // Runs onPage on the current page, or on every page of the form in turn with the current

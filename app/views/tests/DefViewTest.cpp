@@ -1035,4 +1035,62 @@ TEST_F(DefViewTest, TheCursorFollowsTheToolTheHandlesAndThePick) {
     view->EndFormulaPick();
 }
 
+TEST_F(DefViewTest, NextPageIsOfferedOnTheLastPageExceptWhileAFormulaIsPicked) {
+    doc.AppendPage();
+    struct Case {
+        int page;
+        bool pick;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {1, false, true}, // the last page: the command offers a new one
+        {0, false, true},
+        {0, true, true},
+        {1, true, false}, // a pick adds no page
+    };
+    for (const Case& c : cases) {
+        view->SetCurrentPage(doc.GetPageAt(c.page));
+        if (c.pick)
+            view->BeginFormulaPick([](unsigned) {});
+        const C_CmdUI ui = Update(*view, pw::cmd::PageNext);
+        EXPECT_TRUE(ui.handled);
+        EXPECT_EQ(ui.enabled, c.enabled) << "page " << c.page << " pick " << c.pick;
+        view->EndFormulaPick();
+    }
+}
+
+// A box that counts how often its selection mark is drawn.
+class MarkCountingBox : public C_ItemBox {
+public:
+    void DrawSelectionMark(pw::Dc* dc) override {
+        ++marks;
+        C_ItemBox::DrawSelectionMark(dc);
+    }
+    int marks = 0;
+};
+
+TEST_F(DefViewTest, APaintOfASmallAreaDrawsOnlyTheMarksThatTouchIt) {
+    auto add = [&](QPoint a, QPoint b) {
+        auto box = std::make_unique<MarkCountingBox>();
+        box->SetPoints(a, b);
+        return static_cast<MarkCountingBox*>(page()->AddItem(std::move(box)));
+    };
+    MarkCountingBox* near = add({100, 100}, {200, 200});
+    MarkCountingBox* far = add({500, 400}, {600, 500});
+    view->OnCommand(pw::cmd::EditSelectAll);
+    ASSERT_EQ(view->GetSelection().size(), 2u);
+    const QImage before = view->RenderClient();
+    QApplication::processEvents(); // what the selection asked to repaint
+    near->marks = far->marks = 0;
+
+    // The area around the first box's mark, at its top left corner.
+    const QRect area = QRect(px({100, 100}), QSize(1, 1)).adjusted(-20, -20, 20, 20);
+    vp()->repaint(area);
+    EXPECT_EQ(near->marks, 1);
+    EXPECT_EQ(far->marks, 0);
+    // The whole view still shows both marks.
+    EXPECT_EQ(view->RenderClient(), before);
+    EXPECT_EQ(far->marks, 1);
+}
+
 } // namespace

@@ -260,6 +260,34 @@ TEST_F(FormBaseViewTest, UpdateHintsRepaintOnlyWhatTheyConcern) {
     EXPECT_EQ(under->draws, 1);
 }
 
+TEST_F(FormBaseViewTest, ManyChangedObjectsRepaintInOnePassOverThePage) {
+    auto view = MakeView(1, QSize(600, 600));
+    // An object under the whole page is drawn once by every pass over the page's objects.
+    auto* under = static_cast<CountingItem*>(
+        Page(0)->AddItem(std::make_unique<CountingItem>(QPoint(0, 0), QPoint(1200, 1400))));
+    // Forty small objects apart from each other (a commit's recomputed fields), and one beyond
+    // them that nothing changes.
+    std::vector<CountingItem*> changed;
+    for (int i = 0; i < 40; ++i) {
+        const QPoint at(20 + (i % 8) * 60, 20 + (i / 8) * 60);
+        changed.push_back(static_cast<CountingItem*>(
+            Page(0)->AddItem(std::make_unique<CountingItem>(at, at + QPoint(20, 20)))));
+    }
+    auto* beyond = static_cast<CountingItem*>(
+        Page(0)->AddItem(std::make_unique<CountingItem>(QPoint(900, 900), QPoint(1000, 1000))));
+    view->RenderClient();
+    under->draws = beyond->draws = 0;
+    for (CountingItem* item : changed) {
+        item->draws = 0;
+        Page(0)->OnItemChanged(item);
+    }
+    view->RenderClient();
+    EXPECT_LE(under->draws, C_FormBaseView::kMaxDirtyRects + 1);
+    for (CountingItem* item : changed)
+        EXPECT_EQ(item->draws, 1);
+    EXPECT_EQ(beyond->draws, 0);
+}
+
 TEST_F(FormBaseViewTest, APageLeavingTheFormMovesTheViewToItsNeighbour) {
     auto view = MakeView(3, QSize(300, 300));
     C_Page* first = Page(0);
