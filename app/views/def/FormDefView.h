@@ -110,8 +110,6 @@ public:
     void InvalidateItem(C_Item* item) override;
     void DrawItem(C_Item* item, pw::Dc* dc) override;
     void GetPrintParts(bool* background, bool* form, bool* filledText) override;
-    // Ends the in-place edit of a text object, so that its text is in the form.
-    bool CommitEdit() override { return EditInPlace(nullptr, true); }
     void UpdateStatusBar() override;
     QString GetModeName() const override;
     bool OnCommand(int id) override;
