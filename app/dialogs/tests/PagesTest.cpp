@@ -3,6 +3,7 @@
 #include "app/dialogs/controls/ColourPicker.h"
 #include "app/dialogs/controls/LineListBox.h"
 #include "app/dialogs/settings/BarcodePageWidget.h"
+#include "app/dialogs/settings/ColourRow.h"
 #include "app/dialogs/settings/ComboPageWidget.h"
 #include "app/dialogs/settings/FColumnPageWidget.h"
 #include "app/dialogs/settings/TextPageWidget.h"
@@ -24,11 +25,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 using Pages = SheetTest;
@@ -420,6 +423,59 @@ TEST_F(Pages, BarcodePreviewShowsOnlyAValidCode) {
         QTest::mouseClick(page->Control<QAbstractButton>(1138), Qt::LeftButton);
         EXPECT_EQ(page->Verdict(), QString::fromUtf8("Příliš nízký kontrast pozadí/čáry"));
         EXPECT_EQ(dark(), 0);
+        return false;
+    });
+}
+
+TEST_F(Pages, BarcodeReadFromAFormShowsItsOwnSymbologyAndTakesEdits) {
+    // The example form's EAN 13, through the real file read, its page and a save.
+    const QString example = QDir::cleanPath(QStringLiteral(PW_TEST_DATA_DIR "/../../../../data/example.pww"));
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.pww"));
+    const auto findCode = [this]() -> C_ItemBarcode* {
+        for (C_Page* p = doc.GetFirstPage(); p; p = doc.GetNextPage(p))
+            for (const auto& item : p->GetItemList())
+                if (auto* code = dynamic_cast<C_ItemBarcode*>(item.get())) {
+                    page = p;
+                    return code;
+                }
+        return nullptr;
+    };
+    ASSERT_TRUE(doc.OnOpenDocument(example));
+    C_ItemBarcode* code = findCode();
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(code->GetCode().GetType(), BT_EAN13);
+    const QByteArray text = code->GetCode().GetText();
+    const ColourRef blue = ColourRow::Preset(3);
+    ASSERT_NE(code->GetCode().GetBarColor(), blue);
+
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* barcode = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        EXPECT_EQ(barcode->Control<QComboBox>(1271)->currentText(), "EAN 13");
+        EXPECT_EQ(barcode->Verdict(), QString::fromUtf8("Zadaný kód je v pořádku"));
+        const QImage preview = grabPreview(barcode, 1377);
+        int dark = 0;
+        for (int y = 3; y < preview.height() - 3; ++y)
+            for (int x = 3; x < preview.width() - 3; ++x)
+                dark += qGray(preview.pixel(x, y)) < 80;
+        EXPECT_GT(dark, 100);
+        QTest::mouseClick(barcode->Control<QAbstractButton>(1133 + 3), Qt::LeftButton);
+        EXPECT_EQ(barcode->Verdict(), QString::fromUtf8("Zadaný kód je v pořádku"));
+        return true;
+    });
+    EXPECT_EQ(code->GetCode().GetType(), BT_EAN13);
+    EXPECT_EQ(code->GetCode().GetBarColor(), blue);
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+
+    ASSERT_TRUE(doc.OnOpenDocument(saved));
+    code = findCode();
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCode().GetType(), BT_EAN13);
+    EXPECT_EQ(QByteArray(code->GetCode().GetText()), text);
+    EXPECT_EQ(code->GetCode().GetBarColor(), blue);
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* barcode = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        EXPECT_EQ(barcode->Control<QComboBox>(1271)->currentText(), "EAN 13");
         return false;
     });
 }
