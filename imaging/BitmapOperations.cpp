@@ -83,6 +83,20 @@ int CollectSpans(const std::vector<double>& offsets, Position position, int size
     return n;
 }
 
+// The column (or row) of every sample from a centre, as CollectSpans finds them; out has room
+// for one per offset.
+template <typename Position>
+void SampleIndexes(const std::vector<double>& offsets, Position position, int size, int* out) {
+    const size_t n = offsets.size();
+    if (position(offsets.front()) >= 0.0 && position(offsets.back()) <= double(size - 1)) {
+        for (size_t k = 0; k < n; ++k)
+            out[k] = static_cast<int>(position(offsets[k]));
+        return;
+    }
+    for (size_t k = 0; k < n; ++k)
+        out[k] = static_cast<int>(std::clamp(position(offsets[k]), 0.0, double(size - 1)));
+}
+
 // The changes that turn the spans a into the spans b (both by rising index), into out (room for
 // na + nb); answers how many.
 int SpanChanges(const Span* a, int na, const Span* b, int nb, Span* out) {
@@ -165,6 +179,17 @@ struct Source {
 // arithmetic is exact and every finished sum is a true one (at most 2^19).
 inline std::uint32_t Times(int count, std::uint32_t value) {
     return static_cast<std::uint32_t>(count) * value;
+}
+
+// f(0) ... f(C - 1), written out: loops over the channels stay unrolled at -O2.
+template <int C, typename F>
+inline void ForChannels(F f) {
+    static_assert(C == 1 || C == 3);
+    f(0);
+    if constexpr (C == 3) {
+        f(1);
+        f(2);
+    }
 }
 
 // sum[0..C) = (direct ? 0 : sum) + the spans' counts times the C values at their indexes. The
@@ -276,25 +301,14 @@ void AverageQuarter(const Source& src, const SpanSteps& columns, const SpanSteps
     }
 }
 
-// Turned by another angle: every output pixel has columns and rows of its own. Along a line the
-// sum still goes from the previous pixel when that is cheaper: with rows a and columns b,
-// sum(a', b') = sum(a, b) + (a' - a) x b' + a x (b' - b).
+// Turned by another angle: every output pixel has columns and rows of its own, summed afresh
+// where the grid is small.
 template <int C, typename Centre, typename Step>
 void AverageTurned(const Source& src, const std::vector<double>& us, const std::vector<double>& vs,
                    Centre centre, int W, int H, const Quotient& average, BYTE* out, int outRow, Step step) {
-    std::vector<Span> columns(us.size()), rows(vs.size()), lastRows(vs.size()), lastColumns(us.size());
-    std::vector<Span> columnChanges(2 * us.size()), rowChanges(2 * vs.size());
-    const auto columnSum = [&](int r, const Span* from, const Span* to, std::uint32_t* sum) {
-        const BYTE* line = src.Row(r);
-        AddSpans<C>(sum, true, from, to, [line](int c) { return line + C * c; });
-    };
-    const auto rowSum = [&](int c, const Span* from, const Span* to, std::uint32_t* sum) {
-        AddSpans<C>(sum, true, from, to, [&src, c](int r) { return src.Row(r) + C * c; });
-    };
+    std::vector<Span> columns(us.size()), rows(vs.size());
     for (int j = 0; j < H; ++j) {
         BYTE* dst = out + static_cast<size_t>(H - 1 - j) * outRow;
-        std::uint32_t sum[C] = {};
-        int nLastColumns = 0, nLastRows = 0;
         for (int i = 0; i < W; ++i) {
             const QPointF c = centre(i, j);
             const double cx = c.x(), cy = c.y();
@@ -302,43 +316,129 @@ void AverageTurned(const Source& src, const std::vector<double>& us, const std::
                 us, [cx](double u) { return cx + u; }, src.w, columns.data());
             const int nr = CollectSpans(
                 vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h, rows.data());
-            // Each step changes a row and a column or two at the least, so a small grid is summed
-            // afresh without looking for its changes.
-            int dr = 0, dc = 0;
-            const bool changes = i && nr * nc > 2 * (nr + nc);
-            if (changes) {
-                dr = SpanChanges(lastRows.data(), nLastRows, rows.data(), nr, rowChanges.data());
-                dc = SpanChanges(lastColumns.data(), nLastColumns, columns.data(), nc, columnChanges.data());
+            std::uint32_t sum[C] = {};
+            for (int a = 0; a < nr; ++a) {
+                const BYTE* line = src.Row(rows[size_t(a)].index);
+                std::uint32_t part[C];
+                AddSpans<C>(part, true, columns.data(), columns.data() + nc,
+                            [line](int x) { return line + C * x; });
+                ForChannels<C>([&](int k) { sum[k] += Times(rows[size_t(a)].count, part[k]); });
             }
-            std::uint32_t part[C];
-            if (changes && dr * nc + dc * nLastRows < nr * nc) {
-                for (int a = 0; a < dr; ++a) {
-                    columnSum(rowChanges[size_t(a)].index, columns.data(), columns.data() + nc, part);
-                    for (int k = 0; k < C; ++k)
-                        sum[k] += Times(rowChanges[size_t(a)].count, part[k]);
+            ForChannels<C>([&](int k) { dst[C * i + k] = average(sum[k]); });
+        }
+        step();
+    }
+}
+
+// Turned by another angle with a large grid (a strong enlargement): from one output pixel to the
+// next along a line only a few samples move into another column or row. Each sample's column
+// and row are kept, and for every index of one axis that samples reach (the kept axis: the one
+// whose samples move more often) its sum over the samples of the other axis. A kept sample that
+// moves takes its index's sum out of the total and the new one's in; a sample of the other axis
+// that moves changes every reached index's sum by the two pixels it leaves and enters.
+template <int C, bool KeepColumns, typename Centre, typename Step>
+void AverageTurnedLarge(const Source& src, const std::vector<double>& us, const std::vector<double>& vs,
+                        Centre centre, int W, int H, const Quotient& average, BYTE* out, int outRow,
+                        Step step) {
+    const size_t nKept = KeepColumns ? us.size() : vs.size();
+    const size_t nOther = KeepColumns ? vs.size() : us.size();
+    const int keptSize = KeepColumns ? src.w : src.h;
+    // The pixel at a kept index and an index of the other axis.
+    const auto at = [&src](int kept, int other) {
+        return KeepColumns ? src.Row(other) + C * kept : src.Row(kept) + C * other;
+    };
+    std::vector<int> columnNow(us.size()), rowNow(vs.size());
+    std::vector<int>& keptNow = KeepColumns ? columnNow : rowNow;
+    std::vector<int>& otherNow = KeepColumns ? rowNow : columnNow;
+    std::vector<int> kept(nKept), other(nOther);
+    // Per kept index: the samples in it, their sum over the other axis, and its place in the list
+    // of reached indexes.
+    std::vector<int> samples(static_cast<size_t>(keptSize), 0), place(static_cast<size_t>(keptSize), -1);
+    std::vector<std::uint32_t> sums(static_cast<size_t>(keptSize) * C, 0);
+    std::vector<int> reached;
+    // A sample's move from one index (index) to another (count).
+    std::vector<Span> moves;
+    const auto sumOf = [&](int k) { return sums.data() + static_cast<size_t>(k) * C; };
+    const auto enter = [&](int k) {
+        if (samples[size_t(k)]++ == 0) {
+            place[size_t(k)] = int(reached.size());
+            reached.push_back(k);
+            std::uint32_t* t = sumOf(k);
+            ForChannels<C>([&](int m) { t[m] = 0; });
+            for (int o : other) {
+                const BYTE* p = at(k, o);
+                ForChannels<C>([&](int m) { t[m] += p[m]; });
+            }
+        }
+    };
+    const auto leave = [&](int k) {
+        if (--samples[size_t(k)] == 0) {
+            const int pos = place[size_t(k)];
+            reached[size_t(pos)] = reached.back();
+            place[size_t(reached.back())] = pos;
+            reached.pop_back();
+            place[size_t(k)] = -1;
+        }
+    };
+    for (int j = 0; j < H; ++j) {
+        BYTE* dst = out + static_cast<size_t>(H - 1 - j) * outRow;
+        std::uint32_t sum[C] = {};
+        for (int i = 0; i < W; ++i) {
+            const QPointF c = centre(i, j);
+            const double cx = c.x(), cy = c.y();
+            SampleIndexes(
+                us, [cx](double u) { return cx + u; }, src.w, columnNow.data());
+            SampleIndexes(
+                vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h, rowNow.data());
+            if (i == 0) {
+                other = otherNow;
+                for (size_t l = 0; l < nKept; ++l) {
+                    kept[l] = keptNow[l];
+                    enter(kept[l]);
                 }
-                for (int b = 0; b < dc; ++b) {
-                    rowSum(columnChanges[size_t(b)].index, lastRows.data(), lastRows.data() + nLastRows,
-                           part);
-                    for (int k = 0; k < C; ++k)
-                        sum[k] += Times(columnChanges[size_t(b)].count, part[k]);
+                for (int k : reached) {
+                    const std::uint32_t* t = sumOf(k);
+                    ForChannels<C>([&](int m) { sum[m] += Times(samples[size_t(k)], t[m]); });
                 }
             } else {
-                for (int k = 0; k < C; ++k)
-                    sum[k] = 0;
-                for (int a = 0; a < nr; ++a) {
-                    columnSum(rows[size_t(a)].index, columns.data(), columns.data() + nc, part);
-                    for (int k = 0; k < C; ++k)
-                        sum[k] += Times(rows[size_t(a)].count, part[k]);
+                moves.clear();
+                for (size_t l = 0; l < nOther; ++l)
+                    if (otherNow[l] != other[l]) {
+                        moves.push_back({other[l], otherNow[l]});
+                        other[l] = otherNow[l];
+                    }
+                if (!moves.empty())
+                    for (int k : reached) {
+                        std::uint32_t d[C] = {};
+                        for (const Span& move : moves) {
+                            const BYTE* a = at(k, move.index);
+                            const BYTE* b = at(k, move.count);
+                            ForChannels<C>([&](int m) { d[m] += std::uint32_t(b[m]) - std::uint32_t(a[m]); });
+                        }
+                        std::uint32_t* t = sumOf(k);
+                        const int n = samples[size_t(k)];
+                        ForChannels<C>([&](int m) {
+                            t[m] += d[m];
+                            sum[m] += Times(n, d[m]);
+                        });
+                    }
+                for (size_t l = 0; l < nKept; ++l) {
+                    const int from = kept[l], to = keptNow[l];
+                    if (to == from)
+                        continue;
+                    kept[l] = to;
+                    const std::uint32_t* t = sumOf(from);
+                    ForChannels<C>([&](int m) { sum[m] -= t[m]; });
+                    leave(from);
+                    enter(to);
+                    t = sumOf(to);
+                    ForChannels<C>([&](int m) { sum[m] += t[m]; });
                 }
             }
-            for (int k = 0; k < C; ++k)
-                dst[C * i + k] = average(sum[k]);
-            std::swap(rows, lastRows);
-            std::swap(columns, lastColumns);
-            nLastRows = nr;
-            nLastColumns = nc;
+            ForChannels<C>([&](int m) { dst[C * i + m] = average(sum[m]); });
         }
+        for (int k : kept)
+            leave(k);
         step();
     }
 }
@@ -868,10 +968,26 @@ void CKV_Bitmap::AveragingCut(QPoint p1, QPoint d12, QPoint d23, int W, int H, d
     const auto centre = [&](int i, int j) {
         return QPointF(columnX[size_t(i)] + lineX[size_t(j)], columnY[size_t(i)] + lineY[size_t(j)]);
     };
-    if (grey)
-        AverageTurned<1>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-    else
-        AverageTurned<3>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    // A small grid costs less summed afresh than tracked. Along a line the columns of the samples
+    // move by dx23 / W a pixel, the rows by dy23 / W: the axis of more moves is kept.
+    const bool large = us.size() * vs.size() > 64;
+    const bool keepColumns = double(us.size()) * std::abs(dx23) > double(vs.size()) * std::abs(dy23);
+    if (!large) {
+        if (grey)
+            AverageTurned<1>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        else
+            AverageTurned<3>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    } else if (keepColumns) {
+        if (grey)
+            AverageTurnedLarge<1, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        else
+            AverageTurnedLarge<3, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    } else {
+        if (grey)
+            AverageTurnedLarge<1, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        else
+            AverageTurnedLarge<3, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    }
 }
 
 int CKV_Bitmap::Cut(QPoint p1, QPoint p2, QPoint p3) {

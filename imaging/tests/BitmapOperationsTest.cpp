@@ -424,6 +424,7 @@ TEST(BitmapOperationsTest, CutMatchesThePlainSampleWalkAtEveryDepth) {
         {14, 10, {2, 0}, {0, 8}, {11, 9}, 45, 31, "turned a little, enlarged"},
         {40, 30, {3, 1}, {1, 27}, {36, 29}, 12, 9, "turned a little, reduced"},
         {8, 8, {1, 0}, {0, 7}, {6, 7}, 100, 90, "turned a little, enlarged beyond 32 samples"},
+        {10, 12, {1, 10}, {9, 11}, {8, 1}, 60, 70, "nearly a quarter turn, enlarged"},
     };
     for (int depth : {CD_MONOCHROME, CD_16COLORS, CD_256COLORS, CD_GRAYSCALE, CD_TRUECOLOR})
         for (const auto& c : cases) {
