@@ -52,49 +52,41 @@ struct Span {
     int count;
 };
 
-// Writes the columns (or rows) that the offsets reach from a centre, each clamped into [0, size)
-// after truncation towards zero, with the number of samples in each, and answers how many; spans
-// has room for one per offset. The positions rise with the offsets, so equal indexes are
-// neighbours.
-template <typename Position>
-int CollectSpans(const std::vector<double>& offsets, Position position, int size, Span* spans) {
-    int n = 0;
+// Calls use with the column (or row) of each offset from a centre, in the offsets' order: the
+// position truncated towards zero and clamped into [0, size).
+template <typename Position, typename Use>
+inline void ForEachSampleIndex(const std::vector<double>& offsets, Position position, int size, Use use) {
     // The positions rise with the offsets (rounding keeps the order): when the first and the
     // last lie inside, all do and need no clamping.
     if (position(offsets.front()) >= 0.0 && position(offsets.back()) <= double(size - 1)) {
-        for (double offset : offsets) {
-            const int index = static_cast<int>(position(offset));
-            if (n && spans[n - 1].index == index)
-                ++spans[n - 1].count;
-            else
-                spans[n++] = {index, 1};
-        }
-        return n;
+        for (double offset : offsets)
+            use(static_cast<int>(position(offset)));
+        return;
     }
-    for (double offset : offsets) {
-        // Clamped before the conversion, which also keeps it defined; truncation and clamping give
-        // the same index either way round.
-        const int index = static_cast<int>(std::clamp(position(offset), 0.0, double(size - 1)));
+    // Clamped before the conversion, which also keeps it defined; truncation and clamping give
+    // the same index either way round.
+    for (double offset : offsets)
+        use(static_cast<int>(std::clamp(position(offset), 0.0, double(size - 1))));
+}
+
+// Writes the columns (or rows) that the offsets reach from a centre with the number of samples in
+// each, and answers how many; spans has room for one per offset. Equal indexes are neighbours.
+template <typename Position>
+int CollectSpans(const std::vector<double>& offsets, Position position, int size, Span* spans) {
+    int n = 0;
+    ForEachSampleIndex(offsets, position, size, [&](int index) {
         if (n && spans[n - 1].index == index)
             ++spans[n - 1].count;
         else
             spans[n++] = {index, 1};
-    }
+    });
     return n;
 }
 
-// The column (or row) of every sample from a centre, as CollectSpans finds them; out has room
-// for one per offset.
+// The column (or row) of every sample from a centre; out has room for one per offset.
 template <typename Position>
 void SampleIndexes(const std::vector<double>& offsets, Position position, int size, int* out) {
-    const size_t n = offsets.size();
-    if (position(offsets.front()) >= 0.0 && position(offsets.back()) <= double(size - 1)) {
-        for (size_t k = 0; k < n; ++k)
-            out[k] = static_cast<int>(position(offsets[k]));
-        return;
-    }
-    for (size_t k = 0; k < n; ++k)
-        out[k] = static_cast<int>(std::clamp(position(offsets[k]), 0.0, double(size - 1)));
+    ForEachSampleIndex(offsets, position, size, [&out](int index) { *out++ = index; });
 }
 
 // The changes that turn the spans a into the spans b (both by rising index), into out (room for
