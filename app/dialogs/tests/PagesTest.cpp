@@ -480,6 +480,22 @@ TEST_F(Pages, BarcodeReadFromAFormShowsItsOwnSymbologyAndTakesEdits) {
     });
 }
 
+TEST_F(Pages, BarcodeOfASymbologyNotOfferedIsJudgedAsItIs) {
+    // A record of EAN 13 with a two-digit add-on, which the library does not draw: the page offers
+    // no symbology for it and judges that code, not the page's own default one.
+    auto* code = Add<C_ItemBarcode>({100, 900}, {900, 500});
+    QByteArray record = code->GetCode().StoredRecord();
+    record[0] = char(BT_EAN13_ADDON2);
+    code->GetCode().ReadStoredRecord(record.constData());
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* barcode = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        EXPECT_EQ(barcode->Control<QComboBox>(1271)->currentIndex(), -1);
+        EXPECT_EQ(barcode->Verdict(), pw::Resources::string(C_BarcodeSettingsDlg::IDS_CODE_NOT_IMPLEMENTED));
+        return true;
+    });
+    EXPECT_EQ(code->GetCode().GetType(), BT_EAN13_ADDON2);
+}
+
 TEST_F(Pages, BarcodeUntouchedWhenOkIsPressedOnAnotherPage) {
     auto* code = Add<C_ItemBarcode>({100, 900}, {900, 500});
     const QString name = code->GetCode().GetName();
