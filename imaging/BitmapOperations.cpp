@@ -64,9 +64,10 @@ inline void ForEachSampleIndex(const std::vector<double>& offsets, Position posi
         return;
     }
     // Clamped before the conversion, which also keeps it defined; truncation and clamping give
-    // the same index either way round.
+    // the same index either way round. (min and max of doubles need no branch.)
+    const double last = size - 1;
     for (double offset : offsets)
-        use(static_cast<int>(std::clamp(position(offset), 0.0, double(size - 1))));
+        use(static_cast<int>(std::min(std::max(position(offset), 0.0), last)));
 }
 
 // Writes the columns (or rows) that the offsets reach from a centre with the number of samples in
@@ -394,11 +395,13 @@ void AverageTurnedLarge(const Source& src, const std::vector<double>& us, const 
                 }
             } else {
                 moves.clear();
-                for (size_t l = 0; l < nOther; ++l)
-                    if (otherNow[l] != other[l]) {
-                        moves.push_back({other[l], otherNow[l]});
-                        other[l] = otherNow[l];
-                    }
+                // The other axis moves seldom: one comparison of the whole list mostly does.
+                if (!std::equal(other.begin(), other.end(), otherNow.begin()))
+                    for (size_t l = 0; l < nOther; ++l)
+                        if (otherNow[l] != other[l]) {
+                            moves.push_back({other[l], otherNow[l]});
+                            other[l] = otherNow[l];
+                        }
                 if (!moves.empty())
                     for (int k : reached) {
                         std::uint32_t d[C] = {};
