@@ -803,6 +803,13 @@ void CKV_Barcode::ReadStoredRecord(const char* d) {
     // A record without its terminator still reads as a text of at most 149 characters.
     m_text[kTextSize - 1] = '\0';
     m_dc = nullptr;
+    // The name is not stored: it follows the stored type, so that what reads the name (the
+    // settings page) sees the symbology of the record and not the one the object was made with.
+    // A type that is not offered has no name.
+    m_name.clear();
+    for (int i = 0; i < kOffered; ++i)
+        if (m_offeredCodes[i] == m_type)
+            m_name = m_offeredNames[i];
 }
 
 QByteArray CKV_Barcode::StoredRecord2() const {

@@ -78,7 +78,8 @@ public:
     void Serialize(pw::Archive& ar);
     void Serialize2(pw::Archive& ar);
     // The stored records without the archive (for the archive glue and for tests); reading takes
-    // exactly kRecordSize / kRecord2Size bytes.
+    // exactly kRecordSize / kRecord2Size bytes, and the name becomes the offered name of the type
+    // read (empty when that type is not offered).
     QByteArray StoredRecord() const;
     void ReadStoredRecord(const char* data);
     QByteArray StoredRecord2() const;

@@ -195,6 +195,10 @@ private:
     void Assign(const BITMAP* header, int length, int depth, DWORD background, const DWORD* palette,
                 double width, double height);
     int DecodePCX(const QByteArray& file);
+    // The averaging of SuperCut on a grey or true-colour picture, into out (zeroed, outRow bytes a
+    // line); d12 and d23 are p2 - p1 and p3 - p2, rx and ry the half-widths of the sample grid.
+    void AveragingCut(QPoint p1, QPoint d12, QPoint d23, int W, int H, double rx, double ry,
+                      std::vector<BYTE>& out, int outRow);
     int ConvertTrueColorToPalette(int depth);
     void SetGreyRamp();
 

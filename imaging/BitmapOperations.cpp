@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -44,26 +45,396 @@ std::vector<double> SampleOffsets(double r) {
     return offsets;
 }
 
-// A run of samples that land in one column (or buffer row) of the source.
+// A run of samples that land in one column (or buffer row) of the source; as a change, the
+// difference of that number from the previous centre's (negative too).
 struct Span {
     int index;
     int count;
 };
 
-// The columns (or rows) that the offsets reach from a centre, each clamped into [0, size) after
-// truncation towards zero, with the number of samples in each. The positions rise with the
-// offsets, so equal indexes are neighbours.
+// Calls use with the column (or row) of each offset from a centre, in the offsets' order: the
+// position truncated towards zero and clamped into [0, size).
+template <typename Position, typename Use>
+inline void ForEachSampleIndex(const std::vector<double>& offsets, Position position, int size, Use use) {
+    // The positions rise with the offsets (rounding keeps the order): when the first and the
+    // last lie inside, all do and need no clamping.
+    if (position(offsets.front()) >= 0.0 && position(offsets.back()) <= double(size - 1)) {
+        for (double offset : offsets)
+            use(static_cast<int>(position(offset)));
+        return;
+    }
+    // Clamped before the conversion, which also keeps it defined; truncation and clamping give
+    // the same index either way round. (min and max of doubles need no branch.)
+    const double last = size - 1;
+    for (double offset : offsets)
+        use(static_cast<int>(std::min(std::max(position(offset), 0.0), last)));
+}
+
+// Writes the columns (or rows) that the offsets reach from a centre with the number of samples in
+// each, and answers how many; spans has room for one per offset. Equal indexes are neighbours.
 template <typename Position>
-void CollectSpans(const std::vector<double>& offsets, Position position, int size, std::vector<Span>& spans) {
-    spans.clear();
-    for (double offset : offsets) {
-        // Clamped before the conversion, which also keeps it defined; truncation and clamping give
-        // the same index either way round.
-        const int index = static_cast<int>(std::clamp(position(offset), 0.0, double(size - 1)));
-        if (!spans.empty() && spans.back().index == index)
-            ++spans.back().count;
+int CollectSpans(const std::vector<double>& offsets, Position position, int size, Span* spans) {
+    int n = 0;
+    ForEachSampleIndex(offsets, position, size, [&](int index) {
+        if (n && spans[n - 1].index == index)
+            ++spans[n - 1].count;
         else
-            spans.push_back({index, 1});
+            spans[n++] = {index, 1};
+    });
+    return n;
+}
+
+// The column (or row) of every sample from a centre; out has room for one per offset.
+template <typename Position>
+void SampleIndexes(const std::vector<double>& offsets, Position position, int size, int* out) {
+    ForEachSampleIndex(offsets, position, size, [&out](int index) { *out++ = index; });
+}
+
+// The changes that turn the spans a into the spans b (both by rising index), into out (room for
+// na + nb); answers how many.
+int SpanChanges(const Span* a, int na, const Span* b, int nb, Span* out) {
+    int n = 0, i = 0, k = 0;
+    while (i < na || k < nb) {
+        if (k == nb || (i < na && a[i].index < b[k].index)) {
+            out[n++] = {a[i].index, -a[i].count};
+            ++i;
+        } else if (i == na || b[k].index < a[i].index) {
+            out[n++] = b[k++];
+        } else {
+            if (b[k].count != a[i].count)
+                out[n++] = {b[k].index, b[k].count - a[i].count};
+            ++i, ++k;
+        }
+    }
+    return n;
+}
+
+// The spans of a row of centres, each kept as the spans themselves or, when they are fewer, as
+// the changes from the previous centre's. Sums over the spans then go from one centre to the next
+// by the changes alone: a strong enlargement moves few samples into another pixel per step.
+class SpanSteps {
+public:
+    template <typename Position>
+    void Add(const std::vector<double>& offsets, Position position, int size) {
+        m_next.resize(offsets.size());
+        const int n = CollectSpans(offsets, position, size, m_next.data());
+        m_low.push_back(m_next[0].index);
+        m_high.push_back(m_next[size_t(n - 1)].index);
+        m_changes.resize(m_last.size() + size_t(n));
+        const int changes = m_ends.empty() ? n + 1
+                                           : SpanChanges(m_last.data(), int(m_last.size()), m_next.data(), n,
+                                                         m_changes.data());
+        const bool direct = changes >= n;
+        const Span* from = direct ? m_next.data() : m_changes.data();
+        m_items.insert(m_items.end(), from, from + (direct ? n : changes));
+        m_ends.push_back(m_items.size());
+        m_direct.push_back(direct);
+        m_last.assign(m_next.begin(), m_next.begin() + n);
+    }
+    bool Direct(size_t k) const { return m_direct[k]; }
+    const Span* begin(size_t k) const { return m_items.data() + (k ? m_ends[k - 1] : 0); }
+    const Span* end(size_t k) const { return m_items.data() + m_ends[k]; }
+    // The smallest and the largest index of the spans of one centre, and of all.
+    int Low(size_t k) const { return m_low[k]; }
+    int High(size_t k) const { return m_high[k]; }
+    int Lowest() const { return *std::min_element(m_low.begin(), m_low.end()); }
+    int Highest() const { return *std::max_element(m_high.begin(), m_high.end()); }
+
+private:
+    std::vector<Span> m_items, m_last, m_next, m_changes;
+    std::vector<size_t> m_ends;
+    std::vector<bool> m_direct;
+    std::vector<int> m_low, m_high;
+};
+
+// floor(n / d) by one multiplication with the reciprocal rounded up, m = ceil(2^32 / d): with
+// e = m d - 2^32 < d, n m / 2^32 = n / d + n e / (d 2^32), which stays below the next integer
+// while n e < 2^32. Sums of the cut are at most d * 255, so d < 2^11 gives n e < 2^19 * 2^11.
+class Quotient {
+public:
+    explicit Quotient(std::uint32_t d) : m_d(d), m_m(d < 2048 ? ((std::uint64_t(1) << 32) + d - 1) / d : 0) {}
+    BYTE operator()(std::uint32_t n) const { return static_cast<BYTE>(m_m ? (n * m_m) >> 32 : n / m_d); }
+
+private:
+    std::uint32_t m_d;
+    std::uint64_t m_m;
+};
+
+// The source of the averaging: buffer rows of C bytes a pixel.
+struct Source {
+    const BYTE* bits;
+    size_t bpl;
+    int w, h;
+    const BYTE* Row(int r) const { return bits + static_cast<size_t>(r) * bpl; }
+};
+
+// The sums are unsigned 32-bit: changes may take them below zero on the way, but the wrapped
+// arithmetic is exact and every finished sum is a true one (at most 2^19).
+inline std::uint32_t Times(int count, std::uint32_t value) {
+    return static_cast<std::uint32_t>(count) * value;
+}
+
+// f(0) ... f(C - 1), written out: loops over the channels stay unrolled at -O2.
+template <int C, typename F>
+inline void ForChannels(F f) {
+    static_assert(C == 1 || C == 3);
+    f(0);
+    if constexpr (C == 3) {
+        f(1);
+        f(2);
+    }
+}
+
+// sum[0..C) = (direct ? 0 : sum) + the spans' counts times the C values at their indexes. The
+// sums are added up in locals: stores through sum could alias the source bytes.
+template <int C, typename Values>
+inline void AddSpans(std::uint32_t* sum, bool direct, const Span* from, const Span* to, Values values) {
+    static_assert(C == 1 || C == 3);
+    std::uint32_t s0 = direct ? 0 : sum[0];
+    if constexpr (C == 1) {
+        for (const Span* s = from; s != to; ++s)
+            s0 += Times(s->count, values(s->index)[0]);
+        sum[0] = s0;
+    } else {
+        std::uint32_t s1 = direct ? 0 : sum[1], s2 = direct ? 0 : sum[2];
+        for (const Span* s = from; s != to; ++s) {
+            const auto* v = values(s->index);
+            s0 += Times(s->count, v[0]);
+            s1 += Times(s->count, v[1]);
+            s2 += Times(s->count, v[2]);
+        }
+        sum[0] = s0, sum[1] = s1, sum[2] = s2;
+    }
+}
+
+// A straight cut: the columns of an output pixel depend on i alone, its rows on j alone. The
+// column sums of a source row for every i are made once and kept while the output lines still
+// reach that row; each output line is the previous one plus its changes of rows.
+template <int C, typename Step>
+void AverageStraight(const Source& src, const SpanSteps& columns, const SpanSteps& rows, int W, int H,
+                     const Quotient& average, BYTE* out, int outRow, Step step) {
+    const size_t values = static_cast<size_t>(W) * C;
+    std::vector<std::vector<std::uint32_t>> sums(static_cast<size_t>(src.h)), spare;
+    std::vector<int> alive;
+    const auto rowSums = [&](int r) -> const std::uint32_t* {
+        std::vector<std::uint32_t>& t = sums[size_t(r)];
+        if (t.empty()) {
+            if (!spare.empty()) {
+                t = std::move(spare.back());
+                spare.pop_back();
+            }
+            t.resize(values);
+            const BYTE* line = src.Row(r);
+            const auto pixel = [line](int c) { return line + C * c; };
+            for (int i = 0; i < W; ++i) {
+                std::uint32_t* sum = t.data() + static_cast<size_t>(i) * C;
+                if (!columns.Direct(size_t(i)))
+                    std::copy(sum - C, sum, sum);
+                AddSpans<C>(sum, columns.Direct(size_t(i)), columns.begin(size_t(i)), columns.end(size_t(i)),
+                            pixel);
+            }
+            alive.push_back(r);
+        }
+        return t.data();
+    };
+    std::vector<std::uint32_t> acc(values, 0);
+    for (int j = 0; j < H; ++j) {
+        if (rows.Direct(size_t(j)))
+            std::fill(acc.begin(), acc.end(), 0u);
+        for (const Span* row = rows.begin(size_t(j)); row != rows.end(size_t(j)); ++row) {
+            const std::uint32_t* t = rowSums(row->index);
+            const std::uint32_t n = static_cast<std::uint32_t>(row->count);
+            std::uint32_t* a = acc.data();
+            for (size_t x = 0; x < values; ++x)
+                a[x] += n * t[x];
+        }
+        BYTE* dst = out + static_cast<size_t>(H - 1 - j) * outRow;
+        for (size_t x = 0; x < values; ++x)
+            dst[x] = average(acc[x]);
+        // Rows behind the window of this line are not reached again: the rows move steadily.
+        for (size_t a = 0; a < alive.size();) {
+            const int r = alive[a];
+            if (r < rows.Low(size_t(j)) || r > rows.High(size_t(j))) {
+                spare.push_back(std::move(sums[size_t(r)]));
+                sums[size_t(r)].clear();
+                alive[a] = alive.back();
+                alive.pop_back();
+            } else {
+                ++a;
+            }
+        }
+        step();
+    }
+}
+
+// A quarter turn: the columns of an output pixel depend on j alone, its rows on i alone. Each
+// output line holds the column sums of every source row the cut reaches (the previous line's plus
+// its changes of columns); along the line, each pixel is the previous one plus its changes of
+// rows.
+template <int C, typename Step>
+void AverageQuarter(const Source& src, const SpanSteps& columns, const SpanSteps& rows, int W, int H,
+                    const Quotient& average, BYTE* out, int outRow, Step step) {
+    const int low = rows.Lowest(), high = rows.Highest();
+    std::vector<std::uint32_t> sums(static_cast<size_t>(high - low + 1) * C, 0);
+    const auto rowSums = [&](int r) { return sums.data() + static_cast<size_t>(r - low) * C; };
+    for (int j = 0; j < H; ++j) {
+        for (int r = low; r <= high; ++r) {
+            const BYTE* line = src.Row(r);
+            AddSpans<C>(rowSums(r), columns.Direct(size_t(j)), columns.begin(size_t(j)),
+                        columns.end(size_t(j)), [line](int c) { return line + C * c; });
+        }
+        BYTE* dst = out + static_cast<size_t>(H - 1 - j) * outRow;
+        std::uint32_t sum[C] = {};
+        for (int i = 0; i < W; ++i) {
+            AddSpans<C>(sum, rows.Direct(size_t(i)), rows.begin(size_t(i)), rows.end(size_t(i)), rowSums);
+            for (int k = 0; k < C; ++k)
+                dst[C * i + k] = average(sum[k]);
+        }
+        step();
+    }
+}
+
+// Turned by another angle: every output pixel has columns and rows of its own, summed afresh
+// where the grid is small.
+template <int C, typename Centre, typename Step>
+void AverageTurned(const Source& src, const std::vector<double>& us, const std::vector<double>& vs,
+                   Centre centre, int W, int H, const Quotient& average, BYTE* out, int outRow, Step step) {
+    std::vector<Span> columns(us.size()), rows(vs.size());
+    for (int j = 0; j < H; ++j) {
+        BYTE* dst = out + static_cast<size_t>(H - 1 - j) * outRow;
+        for (int i = 0; i < W; ++i) {
+            const QPointF c = centre(i, j);
+            const double cx = c.x(), cy = c.y();
+            const int nc = CollectSpans(
+                us, [cx](double u) { return cx + u; }, src.w, columns.data());
+            const int nr = CollectSpans(
+                vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h, rows.data());
+            std::uint32_t sum[C] = {};
+            for (int a = 0; a < nr; ++a) {
+                const BYTE* line = src.Row(rows[size_t(a)].index);
+                std::uint32_t part[C];
+                AddSpans<C>(part, true, columns.data(), columns.data() + nc,
+                            [line](int x) { return line + C * x; });
+                ForChannels<C>([&](int k) { sum[k] += Times(rows[size_t(a)].count, part[k]); });
+            }
+            ForChannels<C>([&](int k) { dst[C * i + k] = average(sum[k]); });
+        }
+        step();
+    }
+}
+
+// Turned by another angle with a large grid (a strong enlargement): from one output pixel to the
+// next along a line only a few samples move into another column or row. Each sample's column
+// and row are kept, and for every index of one axis that samples reach (the kept axis: the one
+// whose samples move more often) its sum over the samples of the other axis. A kept sample that
+// moves takes its index's sum out of the total and the new one's in; a sample of the other axis
+// that moves changes every reached index's sum by the two pixels it leaves and enters.
+template <int C, bool KeepColumns, typename Centre, typename Step>
+void AverageTurnedLarge(const Source& src, const std::vector<double>& us, const std::vector<double>& vs,
+                        Centre centre, int W, int H, const Quotient& average, BYTE* out, int outRow,
+                        Step step) {
+    const size_t nKept = KeepColumns ? us.size() : vs.size();
+    const size_t nOther = KeepColumns ? vs.size() : us.size();
+    const int keptSize = KeepColumns ? src.w : src.h;
+    // The pixel at a kept index and an index of the other axis.
+    const auto at = [&src](int kept, int other) {
+        return KeepColumns ? src.Row(other) + C * kept : src.Row(kept) + C * other;
+    };
+    std::vector<int> columnNow(us.size()), rowNow(vs.size());
+    std::vector<int>& keptNow = KeepColumns ? columnNow : rowNow;
+    std::vector<int>& otherNow = KeepColumns ? rowNow : columnNow;
+    std::vector<int> kept(nKept), other(nOther);
+    // Per kept index: the samples in it, their sum over the other axis, and its place in the list
+    // of reached indexes.
+    std::vector<int> samples(static_cast<size_t>(keptSize), 0), place(static_cast<size_t>(keptSize), -1);
+    std::vector<std::uint32_t> sums(static_cast<size_t>(keptSize) * C, 0);
+    std::vector<int> reached;
+    // A sample's move from one index (index) to another (count).
+    std::vector<Span> moves;
+    const auto sumOf = [&](int k) { return sums.data() + static_cast<size_t>(k) * C; };
+    const auto enter = [&](int k) {
+        if (samples[size_t(k)]++ == 0) {
+            place[size_t(k)] = int(reached.size());
+            reached.push_back(k);
+            std::uint32_t* t = sumOf(k);
+            ForChannels<C>([&](int m) { t[m] = 0; });
+            for (int o : other) {
+                const BYTE* p = at(k, o);
+                ForChannels<C>([&](int m) { t[m] += p[m]; });
+            }
+        }
+    };
+    const auto leave = [&](int k) {
+        if (--samples[size_t(k)] == 0) {
+            const int pos = place[size_t(k)];
+            reached[size_t(pos)] = reached.back();
+            place[size_t(reached.back())] = pos;
+            reached.pop_back();
+            place[size_t(k)] = -1;
+        }
+    };
+    for (int j = 0; j < H; ++j) {
+        BYTE* dst = out + static_cast<size_t>(H - 1 - j) * outRow;
+        std::uint32_t sum[C] = {};
+        for (int i = 0; i < W; ++i) {
+            const QPointF c = centre(i, j);
+            const double cx = c.x(), cy = c.y();
+            SampleIndexes(
+                us, [cx](double u) { return cx + u; }, src.w, columnNow.data());
+            SampleIndexes(
+                vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h, rowNow.data());
+            if (i == 0) {
+                other = otherNow;
+                for (size_t l = 0; l < nKept; ++l) {
+                    kept[l] = keptNow[l];
+                    enter(kept[l]);
+                }
+                for (int k : reached) {
+                    const std::uint32_t* t = sumOf(k);
+                    ForChannels<C>([&](int m) { sum[m] += Times(samples[size_t(k)], t[m]); });
+                }
+            } else {
+                moves.clear();
+                // The other axis moves seldom: one comparison of the whole list mostly does.
+                if (!std::equal(other.begin(), other.end(), otherNow.begin()))
+                    for (size_t l = 0; l < nOther; ++l)
+                        if (otherNow[l] != other[l]) {
+                            moves.push_back({other[l], otherNow[l]});
+                            other[l] = otherNow[l];
+                        }
+                if (!moves.empty())
+                    for (int k : reached) {
+                        std::uint32_t d[C] = {};
+                        for (const Span& move : moves) {
+                            const BYTE* a = at(k, move.index);
+                            const BYTE* b = at(k, move.count);
+                            ForChannels<C>([&](int m) { d[m] += std::uint32_t(b[m]) - std::uint32_t(a[m]); });
+                        }
+                        std::uint32_t* t = sumOf(k);
+                        const int n = samples[size_t(k)];
+                        ForChannels<C>([&](int m) {
+                            t[m] += d[m];
+                            sum[m] += Times(n, d[m]);
+                        });
+                    }
+                for (size_t l = 0; l < nKept; ++l) {
+                    const int from = kept[l], to = keptNow[l];
+                    if (to == from)
+                        continue;
+                    kept[l] = to;
+                    const std::uint32_t* t = sumOf(from);
+                    ForChannels<C>([&](int m) { sum[m] -= t[m]; });
+                    leave(from);
+                    enter(to);
+                    t = sumOf(to);
+                    ForChannels<C>([&](int m) { sum[m] += t[m]; });
+                }
+            }
+            ForChannels<C>([&](int m) { dst[C * i + m] = average(sum[m]); });
+        }
+        for (int k : kept)
+            leave(k);
+        step();
     }
 }
 
@@ -501,39 +872,11 @@ int CKV_Bitmap::SuperCut(QPoint p1, QPoint p2, QPoint p3, int W, int H) {
             rx = 1.0;
         if (ry < 0.7)
             ry = 1.0;
-        const std::vector<double> us = SampleOffsets(rx), vs = SampleOffsets(ry);
-        const long long count = static_cast<long long>(us.size()) * static_cast<long long>(vs.size());
         ProgressRange(H);
         EmptyTarget();
         std::vector<BYTE> out(static_cast<size_t>(outRow) * H, 0);
-        const int channels = m_depth == CD_TRUECOLOR ? 3 : 1;
-        std::vector<Span> columns, rows;
-        for (int j = 0; j < H; ++j) {
-            BYTE* dst = out.data() + static_cast<size_t>(H - 1 - j) * outRow;
-            for (int i = 0; i < W; ++i) {
-                const double cx = p1.x() + double(dx23) * i / W + double(dx12) * j / H;
-                const double cy = p1.y() + double(dy23) * i / W + double(dy12) * j / H;
-                // The sample grid is the product of its columns and rows; samples that land in the
-                // same pixel are added once with their number, which gives the very same sums.
-                CollectSpans(
-                    us, [cx](double u) { return cx + u; }, w, columns);
-                CollectSpans(
-                    vs, [h, cy](double v) { return h - 1 - cy + v; }, h, rows);
-                long long sum[3] = {0, 0, 0};
-                for (const Span& row : rows) {
-                    const BYTE* line = Row(row.index);
-                    for (const Span& column : columns) {
-                        const BYTE* s = line + channels * column.index;
-                        const long long n = static_cast<long long>(row.count) * column.count;
-                        for (int k = 0; k < channels; ++k)
-                            sum[k] += n * s[k];
-                    }
-                }
-                for (int k = 0; k < channels; ++k)
-                    dst[channels * i + k] = static_cast<BYTE>(count ? sum[k] / count : 0);
-            }
-            ProgressStep();
-        }
+        AveragingCut(p1, QPoint(int(dx12), int(dy12)), QPoint(int(dx23), int(dy23)), W, H, rx, ry, out,
+                     outRow);
         HandOver(W, H, bpp, std::move(out), m_depth);
         return 0;
     }
@@ -552,6 +895,94 @@ int CKV_Bitmap::SuperCut(QPoint p1, QPoint p2, QPoint p3, int W, int H) {
     }
     HandOver(W, H, bpp, std::move(out), m_depth);
     return 0;
+}
+
+// Every output pixel averages a grid of samples around its centre; the grid is the product of its
+// columns and its rows, so it is summed as spans (a column or row with the number of samples in
+// it) and never sample by sample, and from one output pixel or line to the next by the spans that
+// changed. The sums are the same integers as a plain walk over the samples, so are the pixels.
+void CKV_Bitmap::AveragingCut(QPoint p1, QPoint d12, QPoint d23, int W, int H, double rx, double ry,
+                              std::vector<BYTE>& out, int outRow) {
+    const Source src{m_pixels.data(), static_cast<size_t>(m_header.bmWidthBytes), m_header.bmWidth,
+                     m_header.bmHeight};
+    const double dx12 = d12.x(), dy12 = d12.y(), dx23 = d23.x(), dy23 = d23.y();
+    const std::vector<double> us = SampleOffsets(rx), vs = SampleOffsets(ry);
+    const Quotient average(std::uint32_t(us.size() * vs.size()));
+    // The centre of output pixel (i, j), as the plain walk computes it (the same operations in the
+    // same order, so the same doubles).
+    const auto centreX = [&](int i, int j) { return p1.x() + dx23 * i / W + dx12 * j / H; };
+    const auto centreY = [&](int i, int j) { return p1.y() + dy23 * i / W + dy12 * j / H; };
+    const auto addColumns = [&](SpanSteps& steps, double cx) {
+        steps.Add(
+            us, [cx](double u) { return cx + u; }, src.w);
+    };
+    const auto addRows = [&](SpanSteps& steps, double cy) {
+        steps.Add(
+            vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h);
+    };
+    const auto step = [this] { ProgressStep(); };
+    const bool grey = m_depth == CD_GRAYSCALE;
+    // The terms a zero difference adds are +0.0, so a centre's column does not change along the
+    // other output coordinate at all, to the last bit.
+    if (d12.x() == 0 && d23.y() == 0) {
+        SpanSteps columns, rows;
+        for (int i = 0; i < W; ++i)
+            addColumns(columns, centreX(i, 0));
+        for (int j = 0; j < H; ++j)
+            addRows(rows, centreY(0, j));
+        if (grey)
+            AverageStraight<1>(src, columns, rows, W, H, average, out.data(), outRow, step);
+        else
+            AverageStraight<3>(src, columns, rows, W, H, average, out.data(), outRow, step);
+        return;
+    }
+    if (d23.x() == 0 && d12.y() == 0) {
+        SpanSteps columns, rows;
+        for (int j = 0; j < H; ++j)
+            addColumns(columns, centreX(0, j));
+        for (int i = 0; i < W; ++i)
+            addRows(rows, centreY(i, 0));
+        if (grey)
+            AverageQuarter<1>(src, columns, rows, W, H, average, out.data(), outRow, step);
+        else
+            AverageQuarter<3>(src, columns, rows, W, H, average, out.data(), outRow, step);
+        return;
+    }
+    // The same centres with the divisions made once per column and line: the sums are formed in
+    // the same order, p1 + (d23 i / W) first, so they are the same doubles.
+    std::vector<double> columnX(static_cast<size_t>(W)), columnY(static_cast<size_t>(W));
+    std::vector<double> lineX(static_cast<size_t>(H)), lineY(static_cast<size_t>(H));
+    for (int i = 0; i < W; ++i) {
+        columnX[size_t(i)] = p1.x() + dx23 * i / W;
+        columnY[size_t(i)] = p1.y() + dy23 * i / W;
+    }
+    for (int j = 0; j < H; ++j) {
+        lineX[size_t(j)] = dx12 * j / H;
+        lineY[size_t(j)] = dy12 * j / H;
+    }
+    const auto centre = [&](int i, int j) {
+        return QPointF(columnX[size_t(i)] + lineX[size_t(j)], columnY[size_t(i)] + lineY[size_t(j)]);
+    };
+    // A small grid costs less summed afresh than tracked. Along a line the columns of the samples
+    // move by dx23 / W a pixel, the rows by dy23 / W: the axis of more moves is kept.
+    const bool large = us.size() * vs.size() > 64;
+    const bool keepColumns = double(us.size()) * std::abs(dx23) > double(vs.size()) * std::abs(dy23);
+    if (!large) {
+        if (grey)
+            AverageTurned<1>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        else
+            AverageTurned<3>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    } else if (keepColumns) {
+        if (grey)
+            AverageTurnedLarge<1, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        else
+            AverageTurnedLarge<3, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    } else {
+        if (grey)
+            AverageTurnedLarge<1, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        else
+            AverageTurnedLarge<3, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+    }
 }
 
 int CKV_Bitmap::Cut(QPoint p1, QPoint p2, QPoint p3) {

@@ -168,7 +168,8 @@ TEST(BarcodeTest, StoredRecords) {
     EXPECT_EQ(r.mid(106), QByteArray(136, '\0'));
     EXPECT_EQ(code.StoredRecord2().toHex(), "0300000004000000");
 
-    // Through the archive, and read back into an object of other settings; the name stays.
+    // Through the archive, and read back into an object of other settings; the name follows the
+    // type read.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -189,7 +190,7 @@ TEST(BarcodeTest, StoredRecords) {
     EXPECT_EQ(back.StoredRecord(), r);
     EXPECT_EQ(back.GetDPI(), 600);
     EXPECT_EQ(back.GetPointsPerLine(), 4);
-    EXPECT_EQ(back.GetName(), "Code 39");
+    EXPECT_EQ(back.GetName(), "EAN 13");
 
     // A record cut short raises the archive's exception; one without a terminator keeps 149
     // characters.
@@ -202,6 +203,11 @@ TEST(BarcodeTest, StoredRecords) {
     full.replace(92, 150, QByteArray(150, '7'));
     back.ReadStoredRecord(full.constData());
     EXPECT_EQ(std::strlen(back.GetText()), 149u);
+    // A type that is not offered (EAN 13 with a two-digit add-on) reads without a name.
+    full[0] = char(BT_EAN13_ADDON2);
+    back.ReadStoredRecord(full.constData());
+    EXPECT_EQ(back.GetType(), BT_EAN13_ADDON2);
+    EXPECT_TRUE(back.GetName().isEmpty());
 }
 
 // Paints a code into a white image and answers it.

@@ -347,30 +347,54 @@ TEST(BitmapOperationsTest, AveragingCutOfGreyAndTrueColour) {
     EXPECT_LT(edge, 255u);
 }
 
-// The averaging cut sample by sample, as a plain grid of samples every 0.3 pixel: the buffer the
-// operation must give wherever its sample grid is small.
-std::vector<BYTE> PlainAveragingCut(const CKV_Bitmap& b, QPoint p1, QPoint p2, QPoint p3, int W, int H) {
+// The cut sample by sample: for palette pictures the nearest pixel, for grey and true colour a
+// plain walk over the grid of samples every 0.3 pixel, widened to 32 evenly spaced samples a side
+// where 0.3 would need more. The buffer the operation must give.
+std::vector<BYTE> PlainCut(const CKV_Bitmap& b, QPoint p1, QPoint p2, QPoint p3, int W, int H) {
     const int w = b.GetWidth(), h = b.GetHeight();
+    const int bpp = std::array{1, 4, 8, 8, 24}[size_t(b.GetColorDepth())];
+    const int outRow = (W * bpp + 15) / 16 * 2;
+    std::vector<BYTE> out(size_t(outRow) * H, 0);
+    const BYTE* bits = b.Bits();
+    const auto row = [&](int r) { return bits + size_t(r) * b.GetBPL(); };
+    if (b.GetColorDepth() < CD_GRAYSCALE) {
+        const long long dx12 = p2.x() - p1.x(), dy12 = p2.y() - p1.y();
+        const long long dx23 = p3.x() - p2.x(), dy23 = p3.y() - p2.y();
+        for (int j = 0; j < H; ++j)
+            for (int i = 0; i < W; ++i) {
+                const int x = int(p1.x() + (dx12 * j) / H + (dx23 * i) / W);
+                const int y = int(p1.y() + (dy12 * j) / H + (dy23 * i) / W);
+                const BYTE* src = row(h - 1 - y);
+                BYTE* dst = out.data() + size_t(H - 1 - j) * outRow;
+                if (bpp == 1)
+                    dst[i / 8] |= BYTE(((src[x / 8] >> (7 - x % 8)) & 1) << (7 - i % 8));
+                else if (bpp == 4)
+                    dst[i / 2] |= BYTE(((x % 2 ? src[x / 2] : src[x / 2] >> 4) & 15) << (i % 2 ? 0 : 4));
+                else
+                    dst[i] = src[x];
+            }
+        return out;
+    }
     const int channels = b.GetColorDepth() == CD_TRUECOLOR ? 3 : 1;
-    const int outRow = (W * 8 * channels + 15) / 16 * 2;
     const double dx12 = p2.x() - p1.x(), dy12 = p2.y() - p1.y();
     const double dx23 = p3.x() - p2.x(), dy23 = p3.y() - p2.y();
     double rx = W / std::sqrt(dx23 * dx23 + dy23 * dy23) / 1.5;
     double ry = H / std::sqrt(dx12 * dx12 + dy12 * dy12) / 1.5;
     rx = rx < 0.7 ? 1.0 : rx;
     ry = ry < 0.7 ? 1.0 : ry;
-    std::vector<BYTE> out(size_t(outRow) * H, 0);
+    const double stepX = 2 * rx / 0.3 > 32 ? 2 * rx / 32 : 0.3;
+    const double stepY = 2 * ry / 0.3 > 32 ? 2 * ry / 32 : 0.3;
     for (int j = 0; j < H; ++j)
         for (int i = 0; i < W; ++i) {
             const double cx = p1.x() + dx23 * i / W + dx12 * j / H;
             const double cy = p1.y() + dy23 * i / W + dy12 * j / H;
             long long sum[3] = {0, 0, 0}, count = 0;
-            for (double u = -rx; u < rx; u += 0.3)
-                for (double v = -ry; v < ry; v += 0.3) {
-                    const int c = std::clamp(int(cx + u), 0, w - 1);
-                    const int r = std::clamp(int(h - 1 - cy + v), 0, h - 1);
+            for (double u = -rx; u < rx; u += stepX)
+                for (double v = -ry; v < ry; v += stepY) {
+                    const int c = std::clamp(int(std::clamp(cx + u, -1.0, double(w))), 0, w - 1);
+                    const int r = std::clamp(int(std::clamp(h - 1 - cy + v, -1.0, double(h))), 0, h - 1);
                     for (int k = 0; k < channels; ++k)
-                        sum[k] += b.Bits()[size_t(r) * b.GetBPL() + size_t(channels * c + k)];
+                        sum[k] += row(r)[channels * c + k];
                     ++count;
                 }
             for (int k = 0; k < channels; ++k)
@@ -379,27 +403,41 @@ std::vector<BYTE> PlainAveragingCut(const CKV_Bitmap& b, QPoint p1, QPoint p2, Q
     return out;
 }
 
-TEST(BitmapOperationsTest, AveragingCutMatchesThePlainSampleGrid) {
+TEST(BitmapOperationsTest, CutMatchesThePlainSampleWalkAtEveryDepth) {
     const struct {
-        int depth, w, h;
+        int w, h;
         QPoint p1, p2, p3;
         int W, H;
+        const char* what;
     } cases[] = {
-        {CD_TRUECOLOR, 12, 9, {0, 0}, {0, 8}, {11, 8}, 13, 9},     // about the size of a cut
-        {CD_GRAYSCALE, 12, 9, {0, 0}, {0, 8}, {11, 8}, 5, 4},      // reduced
-        {CD_TRUECOLOR, 7, 5, {0, 0}, {0, 4}, {6, 4}, 40, 28},      // enlarged about six times
-        {CD_GRAYSCALE, 20, 20, {10, 0}, {0, 10}, {9, 19}, 15, 15}, // turned by 45 degrees
-        {CD_GRAYSCALE, 30, 8, {29, 7}, {29, 0}, {0, 0}, 33, 20},   // upside down, stretched
+        {12, 9, {0, 0}, {0, 8}, {11, 8}, 13, 9, "about the size of a cut"},
+        {12, 9, {0, 0}, {0, 8}, {11, 8}, 5, 4, "reduced"},
+        {7, 5, {0, 0}, {0, 4}, {6, 4}, 40, 28, "enlarged about six times"},
+        {5, 4, {0, 0}, {0, 3}, {4, 3}, 130, 97, "enlarged beyond 32 samples a side"},
+        {2, 2, {0, 0}, {0, 1}, {1, 1}, 75, 60, "a tiny picture enlarged far"},
+        {30, 8, {29, 7}, {29, 0}, {0, 0}, 33, 20, "upside down, stretched"},
+        {16, 11, {3, 1}, {3, 9}, {14, 9}, 17, 23, "a part, unevenly scaled"},
+        {9, 14, {0, 13}, {8, 13}, {8, 0}, 20, 11, "a quarter turn clockwise"},
+        {9, 14, {8, 0}, {0, 0}, {0, 13}, 14, 40, "a quarter turn the other way, enlarged"},
+        {6, 5, {5, 4}, {0, 4}, {0, 0}, 90, 70, "a quarter turn enlarged beyond 32 samples"},
+        {20, 20, {10, 0}, {0, 10}, {9, 19}, 15, 15, "turned by 45 degrees"},
+        {14, 10, {2, 0}, {0, 8}, {11, 9}, 45, 31, "turned a little, enlarged"},
+        {40, 30, {3, 1}, {1, 27}, {36, 29}, 12, 9, "turned a little, reduced"},
+        {8, 8, {1, 0}, {0, 7}, {6, 7}, 100, 90, "turned a little, enlarged beyond 32 samples"},
+        {10, 12, {1, 10}, {9, 11}, {8, 1}, 60, 70, "nearly a quarter turn, enlarged"},
     };
-    for (const auto& c : cases) {
-        CKV_Bitmap b;
-        MakePicture(b, c.depth, c.w, c.h, 60);
-        const std::vector<BYTE> expected = PlainAveragingCut(b, c.p1, c.p2, c.p3, c.W, c.H);
-        ASSERT_EQ(b.SuperCut(c.p1, c.p2, c.p3, c.W, c.H), 0);
-        ASSERT_EQ(size_t(b.BufferLength()), expected.size());
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b.Bits()))
-            << c.w << "x" << c.h << " to " << c.W;
-    }
+    for (int depth : {CD_MONOCHROME, CD_16COLORS, CD_256COLORS, CD_GRAYSCALE, CD_TRUECOLOR})
+        for (const auto& c : cases) {
+            CKV_Bitmap b;
+            MakePicture(b, depth, c.w, c.h, 60);
+            const std::vector<BYTE> expected = PlainCut(b, c.p1, c.p2, c.p3, c.W, c.H);
+            ASSERT_EQ(b.SuperCut(c.p1, c.p2, c.p3, c.W, c.H), 0) << c.what;
+            ASSERT_EQ(b.GetWidth(), c.W);
+            ASSERT_EQ(b.GetColorDepth(), depth);
+            ASSERT_EQ(size_t(b.BufferLength()), expected.size());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b.Bits()))
+                << "depth " << depth << ": " << c.what;
+        }
 }
 
 TEST(BitmapOperationsTest, GreatEnlargementOfATinyPictureFinishes) {

@@ -66,10 +66,15 @@ C_FormPageSizePage::C_FormPageSizePage(C_FormInfo* info, QWidget* parent) : QWid
     });
 }
 
-void C_FormPageSizePage::OnOK() {
+bool C_FormPageSizePage::OnOK() {
     const int row = m_pEditor->FormatList()->currentRow();
     const auto& formats = m_pEditor->List().formats;
     if (row >= 0 && row < int(formats.size())) {
+        // A damaged list may hold a size no form can have (negative sizes read as huge ones); the
+        // page refuses it as the dialog does.
+        const PAGE_FORMAT& f = formats[size_t(row)];
+        if (!C_PageFormatEditor::CheckSize(unsigned(f.width), unsigned(f.height)))
+            return false;
         m_pInfo->width = formats[size_t(row)].width;
         m_pInfo->height = formats[size_t(row)].height;
     } else {
@@ -77,6 +82,7 @@ void C_FormPageSizePage::OnOK() {
     }
     m_pInfo->paperColour = m_pPicker->GetColour();
     m_pEditor->WriteList();
+    return true;
 }
 
 C_FormPageSizeSheet::C_FormPageSizeSheet(const QString& caption, QWidget* parent, C_FormInfo* info)
@@ -101,8 +107,8 @@ C_FormPageSizeSheet::C_FormPageSizeSheet(const QString& caption, QWidget* parent
 }
 
 void C_FormPageSizeSheet::accept() {
-    m_pPage->OnOK();
-    QDialog::accept();
+    if (m_pPage->OnOK())
+        QDialog::accept();
 }
 
 bool RunPageSizeSheet(C_FormInfo& info, QWidget* parent) {

@@ -20,8 +20,9 @@ public:
     C_PageFormatEditor* Editor() const { return m_pEditor; }
     CColourPicker* Picker() const { return m_pPicker; }
     CKV_Button* Swatch() const { return m_pSwatch; }
-    // Stores the choice in the record and writes the list.
-    void OnOK();
+    // Stores the choice in the record and writes the list; a selected format whose size is
+    // outside 1 to 10000 mm is refused with a message and answers false.
+    bool OnOK();
 
 signals:
     // A format was double-clicked: the sheet closes with OK.

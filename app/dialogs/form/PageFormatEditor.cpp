@@ -1,5 +1,7 @@
 #include "app/dialogs/form/PageFormatEditor.h"
 
+#include "app/dialogs/settings/TextControls.h"
+
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceIds.h"
 #include "platform/ui/Resources.h"
@@ -74,6 +76,11 @@ C_PageFormatEditor::C_PageFormatEditor(QWidget* page) : QObject(page), m_list(C_
     });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { emit doubleClicked(); });
     connect(m_pName, &QLineEdit::textChanged, this, [this] { UpdateState(); });
+    // The name is stored in Windows-1250: what it cannot hold is refused as it is typed.
+    connect(m_pName, &QLineEdit::textEdited, this, [this] {
+        TextControls::KeepCp1250(m_pName);
+        UpdateState();
+    });
 }
 
 void C_PageFormatEditor::Select(int row, bool show) {
@@ -182,7 +189,8 @@ void C_PageFormatEditor::UpdateState() {
             m_pHeight->setText(QString::number(m_list.formats[size_t(match)].height));
         }
         const bool free = match < 0;
-        m_pAdd->setEnabled(free && count < C_PageList::kMaxFormats);
+        // A full list keeps Add for a new name; Add then adds nothing.
+        m_pAdd->setEnabled(free);
         m_pWidth->setEnabled(free);
         m_pHeight->setEnabled(free);
         m_pRotate->setEnabled(free);

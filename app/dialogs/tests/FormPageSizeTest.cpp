@@ -9,7 +9,9 @@
 #include "platform/ui/ResourceLibrary.h"
 #include "platform/ui/Resources.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -322,4 +324,67 @@ TEST_F(FormPageSizeTest, ThePageWithTheBuiltInFormatSelectsItWithoutShowingIt) {
     }));
     EXPECT_EQ(info.width, 210);
     EXPECT_EQ(ReadFile(C_PageList::UserPath()).size(), 156);
+}
+
+TEST_F(FormPageSizeTest, AFullListKeepsAddForNewNamesAndTheNameTakesOnlyWhatCanBeStored) {
+    QDir().mkpath(QFileInfo(C_PageList::UserPath()).absolutePath());
+    QByteArray many;
+    for (int i = 0; i < 30; ++i)
+        many += Record(QByteArray::number(i).constData(), i + 1, 7);
+    WriteFile(C_PageList::UserPath(), many);
+    C_PageDlg dlg;
+    dlg.show();
+    // A new name frees Add on a full list too; pressing it adds nothing and says nothing.
+    Type(dlg.NameEdit(), "new");
+    Type(dlg.WidthEdit(), "100");
+    Type(dlg.HeightEdit(), "200");
+    EXPECT_TRUE(dlg.AddButton()->isEnabled());
+    QTest::mouseClick(dlg.AddButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.List().formats.size(), 30u);
+    EXPECT_EQ(dlg.FormatList()->count(), 30);
+    EXPECT_TRUE(boxes.isEmpty());
+    Type(dlg.NameEdit(), "7");
+    EXPECT_FALSE(dlg.AddButton()->isEnabled());
+
+    // Typed Czech text stays; a character Windows-1250 lacks is refused where it is typed.
+    dlg.NameEdit()->selectAll();
+    dlg.NameEdit()->del();
+    for (QChar c : QString::fromUtf8("Obálka €č中5")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(dlg.NameEdit(), &press);
+    }
+    EXPECT_EQ(dlg.NameEdit()->text(), QString::fromUtf8("Obálka €č5"));
+    // At most the 126 characters a record holds.
+    Type(dlg.NameEdit(), QString(130, 'x'));
+    EXPECT_EQ(dlg.NameEdit()->text(), QString(126, 'x'));
+}
+
+TEST_F(FormPageSizeTest, ThePageRefusesADamagedFormatsSize) {
+    QDir().mkpath(QFileInfo(C_PageList::UserPath()).absolutePath());
+    QByteArray bytes = Record("A4", 210, 297) + Record("nic", 0, 0) + Record("obr", 100, 100);
+    bytes.replace(2 * 156 + 128, 4, QByteArray("\0\0\0\x80", 4)); // -2,147,483,648 x 100
+    WriteFile(C_PageList::UserPath(), bytes);
+    for (int row : {1, 2}) {
+        for (bool doubleClick : {false, true}) {
+            boxes.clear();
+            C_FormInfo info;
+            info.width = 210;
+            info.height = 297;
+            EXPECT_FALSE(RunPageSizeSheetDriven(info, [&](C_FormPageSizeSheet& sheet) {
+                QListWidget* list = sheet.Page()->Editor()->FormatList();
+                const QRect r = list->visualItemRect(list->item(row));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                if (doubleClick)
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                else
+                    QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
+                // Refused with the dialog's message; the sheet stays for another choice.
+                EXPECT_EQ(boxes, QStringList{pw::Resources::string(11)}) << row;
+                EXPECT_TRUE(sheet.isVisible());
+                sheet.reject();
+            }));
+            EXPECT_EQ(info.width, 210);
+            EXPECT_EQ(info.height, 297);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/dialogs/controls/ColourPicker.h"
 #include "app/dialogs/controls/LineListBox.h"
 #include "app/dialogs/settings/BarcodePageWidget.h"
+#include "app/dialogs/settings/ColourRow.h"
 #include "app/dialogs/settings/ComboPageWidget.h"
 #include "app/dialogs/settings/FColumnPageWidget.h"
 #include "app/dialogs/settings/TextPageWidget.h"
@@ -24,11 +25,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 using Pages = SheetTest;
@@ -422,6 +425,75 @@ TEST_F(Pages, BarcodePreviewShowsOnlyAValidCode) {
         EXPECT_EQ(dark(), 0);
         return false;
     });
+}
+
+TEST_F(Pages, BarcodeReadFromAFormShowsItsOwnSymbologyAndTakesEdits) {
+    // The example form's EAN 13, through the real file read, its page and a save.
+    const QString example = QDir::cleanPath(QStringLiteral(PW_TEST_DATA_DIR "/../../../../data/example.pww"));
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.pww"));
+    const auto findCode = [this]() -> C_ItemBarcode* {
+        for (C_Page* p = doc.GetFirstPage(); p; p = doc.GetNextPage(p))
+            for (const auto& item : p->GetItemList())
+                if (auto* code = dynamic_cast<C_ItemBarcode*>(item.get())) {
+                    page = p;
+                    return code;
+                }
+        return nullptr;
+    };
+    ASSERT_TRUE(doc.OnOpenDocument(example));
+    C_ItemBarcode* code = findCode();
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(code->GetCode().GetType(), BT_EAN13);
+    const QByteArray text = code->GetCode().GetText();
+    const ColourRef blue = ColourRow::Preset(3);
+    ASSERT_NE(code->GetCode().GetBarColor(), blue);
+
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* barcode = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        EXPECT_EQ(barcode->Control<QComboBox>(1271)->currentText(), "EAN 13");
+        EXPECT_EQ(barcode->Verdict(), QString::fromUtf8("Zadaný kód je v pořádku"));
+        const QImage preview = grabPreview(barcode, 1377);
+        int dark = 0;
+        for (int y = 3; y < preview.height() - 3; ++y)
+            for (int x = 3; x < preview.width() - 3; ++x)
+                dark += qGray(preview.pixel(x, y)) < 80;
+        EXPECT_GT(dark, 100);
+        QTest::mouseClick(barcode->Control<QAbstractButton>(1133 + 3), Qt::LeftButton);
+        EXPECT_EQ(barcode->Verdict(), QString::fromUtf8("Zadaný kód je v pořádku"));
+        return true;
+    });
+    EXPECT_EQ(code->GetCode().GetType(), BT_EAN13);
+    EXPECT_EQ(code->GetCode().GetBarColor(), blue);
+    ASSERT_TRUE(doc.OnSaveDocument(saved));
+
+    ASSERT_TRUE(doc.OnOpenDocument(saved));
+    code = findCode();
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCode().GetType(), BT_EAN13);
+    EXPECT_EQ(QByteArray(code->GetCode().GetText()), text);
+    EXPECT_EQ(code->GetCode().GetBarColor(), blue);
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* barcode = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        EXPECT_EQ(barcode->Control<QComboBox>(1271)->currentText(), "EAN 13");
+        return false;
+    });
+}
+
+TEST_F(Pages, BarcodeOfASymbologyNotOfferedIsJudgedAsItIs) {
+    // A record of EAN 13 with a two-digit add-on, which the library does not draw: the page offers
+    // no symbology for it and judges that code, not the page's own default one.
+    auto* code = Add<C_ItemBarcode>({100, 900}, {900, 500});
+    QByteArray record = code->GetCode().StoredRecord();
+    record[0] = char(BT_EAN13_ADDON2);
+    code->GetCode().ReadStoredRecord(record.constData());
+    RunAndRecord({code}, [](C_ObjSettPropertySheet& sheet) {
+        auto* barcode = Show<BarcodePageWidget>(sheet, IDD_BARCODE_SETTINGS);
+        EXPECT_EQ(barcode->Control<QComboBox>(1271)->currentIndex(), -1);
+        EXPECT_EQ(barcode->Verdict(), pw::Resources::string(C_BarcodeSettingsDlg::IDS_CODE_NOT_IMPLEMENTED));
+        return true;
+    });
+    EXPECT_EQ(code->GetCode().GetType(), BT_EAN13_ADDON2);
 }
 
 TEST_F(Pages, BarcodeUntouchedWhenOkIsPressedOnAnotherPage) {

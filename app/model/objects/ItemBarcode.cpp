@@ -131,6 +131,8 @@ void C_ItemBarcode::AddSettingsPages(C_ObjSettPageList& list) {
     C_Item::AddSettingsPages(list);
     auto page = std::make_unique<C_BarcodeSettingsDlg>();
     page->m_strType = m_pCode->GetName();
+    // The page judges and previews this code; a symbology that is not offered keeps its type there.
+    page->GetBarcode().SetParams(m_pCode->GetText(), m_pCode->GetType());
     page->m_strText = pw::fromCp1250(QByteArrayView(m_pCode->GetText()));
     page->m_nModuleWidth = m_pCode->GetPointsPerLine();
     page->m_nResolution = m_pCode->GetDPIIndex();
