@@ -95,6 +95,22 @@ TEST_F(FillForm, NoKeyTypesAControlCharacter) {
     EXPECT_EQ(Shown(ValueOf(*doc, filled)), "k");
 }
 
+// Keys of commands that are disabled in fill mode (undo's Alt+Backspace, a project item's
+// Alt+Enter) do nothing in a field: they neither delete a character nor break the line.
+TEST_F(FillForm, KeysOfDisabledCommandsDoNothingInAField) {
+    PW_STEP(Start(path));
+    PW_STEP(Keys({"Tab", "Tab", "End", "alt+BackSpace", "ctrl+z"}));
+    PW_STEP(Keys({"Tab"}));
+    PW_STEP(Type("a"));
+    PW_STEP(Keys({"alt+Return"}));
+    PW_STEP(Type("b"));
+    PW_STEP(Save(path));
+    auto doc = Saved();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Shown(ValueOf(*doc, filled)), "xyz");
+    EXPECT_EQ(Shown(ValueOf(*doc, multi)), "ab");
+}
+
 TEST_F(FillForm, AClickChoosesTheFieldThatTheKeysFill) {
     PW_STEP(Start(path));
     PW_STEP(Click(ScreenPoint(multiRect.center()).x(), ScreenPoint(multiRect.center()).y()));

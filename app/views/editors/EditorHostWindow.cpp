@@ -5,6 +5,7 @@
 #include "app/model/editors/WysiwygEdit.h"
 #include "platform/Dc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -35,6 +36,19 @@ bool editorClaims(const C_FillHelperControl* editor, const QKeyEvent* key) {
     if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
         return false;
     return k != Qt::Key_Escape && k != Qt::Key_Tab && k != Qt::Key_Backtab;
+}
+
+// Whether the key is a command's (a shortcut of an action of the window or of a widget the editor
+// lies in). Such a key reaches the editor only while its command is disabled, as undo is in fill
+// mode; it then does nothing, as a disabled command's key always has: the editor would take
+// Alt+Backspace for Backspace, Alt+Enter for a line break.
+bool boundToCommand(const QWidget* widget, const QKeyEvent* key) {
+    const QKeySequence pressed(key->keyCombination());
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        for (const QAction* action : w->actions())
+            if (action->shortcuts().contains(pressed))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -161,6 +175,10 @@ void C_EditorHostWidget::paintEvent(QPaintEvent* event) {
 void C_EditorHostWidget::keyPressEvent(QKeyEvent* event) {
     if (!m_pEditor) {
         event->ignore();
+        return;
+    }
+    if (!editorClaims(m_pEditor, event) && boundToCommand(this, event)) {
+        event->accept();
         return;
     }
     QPointer<C_EditorHostWidget> self(this);
