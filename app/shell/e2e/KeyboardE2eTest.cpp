@@ -95,20 +95,22 @@ TEST_F(FillForm, NoKeyTypesAControlCharacter) {
     EXPECT_EQ(Shown(ValueOf(*doc, filled)), "k");
 }
 
-// Keys of commands that are disabled in fill mode (undo's Alt+Backspace, a project item's
-// Alt+Enter) do nothing in a field: they neither delete a character nor break the line.
-TEST_F(FillForm, KeysOfDisabledCommandsDoNothingInAField) {
+// A key of a command is the command's in a field too: Shift+Del cuts and Shift+Ins pastes; the keys
+// of commands disabled in fill mode (undo's Alt+Backspace, a project item's Alt+Enter) do nothing,
+// neither deleting a character nor breaking the line.
+TEST_F(FillForm, KeysOfCommandsDoTheirCommandsInAField) {
     PW_STEP(Start(path));
-    PW_STEP(Keys({"Tab", "Tab", "End", "alt+BackSpace", "ctrl+z"}));
-    PW_STEP(Keys({"Tab"}));
+    // The second field's text is selected on entering it.
+    PW_STEP(Keys({"Tab", "Tab", "shift+Delete", "Tab"}));
     PW_STEP(Type("a"));
     PW_STEP(Keys({"alt+Return"}));
     PW_STEP(Type("b"));
+    PW_STEP(Keys({"alt+BackSpace", "ctrl+z", "shift+Insert"}));
     PW_STEP(Save(path));
     auto doc = Saved();
     ASSERT_TRUE(doc);
-    EXPECT_EQ(Shown(ValueOf(*doc, filled)), "xyz");
-    EXPECT_EQ(Shown(ValueOf(*doc, multi)), "ab");
+    EXPECT_EQ(Shown(ValueOf(*doc, filled)), "");
+    EXPECT_EQ(Shown(ValueOf(*doc, multi)), "abxyz");
 }
 
 TEST_F(FillForm, AClickChoosesTheFieldThatTheKeysFill) {

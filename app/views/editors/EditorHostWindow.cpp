@@ -18,26 +18,6 @@
 
 namespace {
 
-// Keys that stay with the editor although a menu shortcut may use them: everything typed without
-// Ctrl or Alt (letters, Delete, Backspace, the arrows), and what the editor claims itself.
-bool editorClaims(const C_FillHelperControl* editor, const QKeyEvent* key) {
-    if (editor->ClaimsShortcut(key->key(), key->modifiers()))
-        return true;
-    // Select-all of the form must not run while text is being typed. Undo and redo do run: the
-    // command ends the edit first, as it does from the menu.
-    if (dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
-        key->key() == Qt::Key_A)
-        return true;
-    const Qt::KeyboardModifiers mods =
-        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (mods != Qt::NoModifier)
-        return false;
-    const int k = key->key();
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
-        return false;
-    return k != Qt::Key_Escape && k != Qt::Key_Tab && k != Qt::Key_Backtab;
-}
-
 // Whether the key is a command's (a shortcut of an action of the window or of a widget the editor
 // lies in). Such a key reaches the editor only while its command is disabled, as undo is in fill
 // mode; it then does nothing, as a disabled command's key always has: the editor would take
@@ -49,6 +29,30 @@ bool boundToCommand(const QWidget* widget, const QKeyEvent* key) {
             if (action->shortcuts().contains(pressed))
                 return true;
     return false;
+}
+
+// Keys that stay with the editor although a menu shortcut may use them: what the editor claims
+// itself, and everything typed without Ctrl or Alt (letters, Delete, Backspace, the arrows) that is
+// not a command's key. A command's key is the command's, as the accelerator table has always had
+// it first: Shift+Del cuts and Shift+Ins pastes, also in an editor.
+bool editorClaims(const QWidget* host, const C_FillHelperControl* editor, const QKeyEvent* key) {
+    if (editor->ClaimsShortcut(key->key(), key->modifiers()))
+        return true;
+    // Select-all of the form must not run while text is being typed. Undo and redo do run: the
+    // command ends the edit first, as it does from the menu.
+    if (dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
+        key->key() == Qt::Key_A)
+        return true;
+    if (boundToCommand(host, key))
+        return false;
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods != Qt::NoModifier)
+        return false;
+    const int k = key->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
+        return false;
+    return k != Qt::Key_Escape && k != Qt::Key_Tab && k != Qt::Key_Backtab;
 }
 
 } // namespace
@@ -133,7 +137,7 @@ QVariant C_EditorHostWidget::inputMethodQuery(Qt::InputMethodQuery query) const 
 
 bool C_EditorHostWidget::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride && m_pEditor) {
-        if (editorClaims(m_pEditor, static_cast<QKeyEvent*>(e))) {
+        if (editorClaims(this, m_pEditor, static_cast<QKeyEvent*>(e))) {
             e->accept();
             return true;
         }
@@ -177,7 +181,7 @@ void C_EditorHostWidget::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    if (!editorClaims(m_pEditor, event) && boundToCommand(this, event)) {
+    if (!editorClaims(this, m_pEditor, event) && boundToCommand(this, event)) {
         event->accept();
         return;
     }
