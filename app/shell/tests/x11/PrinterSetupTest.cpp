@@ -1,6 +1,6 @@
 #include "app/shell/printing/PrintDialog.h"
+#include "app/shell/printing/tests/PrintingTestSupport.h"
 #include "app/views/print/FormPrint.h"
-#include "platform/ui/ResourceLibrary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,24 +11,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 namespace {
 
 // The print system's set-up names its PDF proposal after the print job on X11 only: these tests
 // run there.
-class PrinterSetupTest : public ::testing::Test {
+class PrinterSetupTest : public PrintingTest {
 protected:
-    static void SetUpTestSuite() {
-        library = std::make_unique<pw::ResourceLibrary>();
-        ASSERT_TRUE(library->load()) << library->errorString().toStdString();
+    void TearDown() override {
+        C_PrintDialog::ForgetPrinter();
+        PrintingTest::TearDown();
     }
-    static void TearDownTestSuite() { library.reset(); }
-    void TearDown() override { C_PrintDialog::ForgetPrinter(); }
-
-    static inline std::unique_ptr<pw::ResourceLibrary> library;
 };
 
 // A print names its job by the form's whole path. The set-up then proposes a PDF file named after
