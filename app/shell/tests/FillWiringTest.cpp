@@ -228,6 +228,30 @@ TEST_F(FillWiringTest, TheAutoBackupTakesWhatIsTypedAndTheTypingGoesOnInTheSameE
     active()->Document()->SetModifiedFlag(false);
 }
 
+// The keys of cut and paste run their commands at once after a field is entered, before any idle
+// pass has shown the commands enabled.
+TEST_F(FillWiringTest, CommandKeysFindTheirCommandsRightAfterAFieldIsEntered) {
+    const QString file = writeFile(QStringLiteral("chain.pww"), chainBytes());
+    ASSERT_TRUE(start({file}));
+    C_FormFillView* view = fillView();
+    ASSERT_NE(view, nullptr);
+    frame()->activateWindow();
+    QApplication::setActiveWindow(frame());
+    QTest::keyClick(view, Qt::Key_Tab);
+    C_EditorHostWidget* editor = view->GetActiveEditorWidget();
+    ASSERT_NE(editor, nullptr);
+    auto* edit = dynamic_cast<C_WysiwygEdit*>(editor->GetEditor());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(editor, "41");
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(QString(edit->GetText()), QString());
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(QString(edit->GetText()), QStringLiteral("4141"));
+    active()->Document()->SetModifiedFlag(false);
+}
+
 TEST_F(FillWiringTest, DefinitionModeIsTheDefinitionViewAndItsObjectSettingsRunTheProgramsSheet) {
     std::vector<C_Item*> shown;
     hooks.runObjectSettings = [&shown](C_Page*, const std::vector<C_Item*>& selection, unsigned*, QWidget*) {
