@@ -1,8 +1,10 @@
 #include "platform/ui/UiLoader.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QIODevice>
 #include <QLabel>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -18,6 +20,25 @@ int mulDiv(int a, int b, int c) {
 }
 
 const char* const kDluProperty = "dlu";
+
+// A check box or radio button of a template toggles with a click anywhere in its rectangle, as
+// the templates were laid out for: Qt's own take a click only on their box and text, which in a
+// wide control leaves most of it dead.
+template <class Button>
+class WholeRectButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+template <class Button>
+QWidget* makeWholeRectButton(QWidget* parent, const QString& name) {
+    auto* button = new WholeRectButton<Button>(parent);
+    button->setObjectName(name);
+    return button;
+}
 
 } // namespace
 
@@ -43,6 +64,10 @@ QWidget* UiLoader::createWidget(const QString& className, QWidget* parent, const
             w->setObjectName(name);
         return w;
     }
+    if (className == QLatin1String("QCheckBox"))
+        return makeWholeRectButton<QCheckBox>(parent, name);
+    if (className == QLatin1String("QRadioButton"))
+        return makeWholeRectButton<QRadioButton>(parent, name);
     return QUiLoader::createWidget(className, parent, name);
 }
 

@@ -95,6 +95,24 @@ TEST_F(FillForm, NoKeyTypesAControlCharacter) {
     EXPECT_EQ(Shown(ValueOf(*doc, filled)), "k");
 }
 
+// A key of a command is the command's in a field too: Shift+Del cuts and Shift+Ins pastes; the keys
+// of commands disabled in fill mode (undo's Alt+Backspace, a project item's Alt+Enter) do nothing,
+// neither deleting a character nor breaking the line.
+TEST_F(FillForm, KeysOfCommandsDoTheirCommandsInAField) {
+    PW_STEP(Start(path));
+    // The second field's text is selected on entering it.
+    PW_STEP(Keys({"Tab", "Tab", "shift+Delete", "Tab"}));
+    PW_STEP(Type("a"));
+    PW_STEP(Keys({"alt+Return"}));
+    PW_STEP(Type("b"));
+    PW_STEP(Keys({"alt+BackSpace", "ctrl+z", "shift+Insert"}));
+    PW_STEP(Save(path));
+    auto doc = Saved();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Shown(ValueOf(*doc, filled)), "");
+    EXPECT_EQ(Shown(ValueOf(*doc, multi)), "abxyz");
+}
+
 TEST_F(FillForm, AClickChoosesTheFieldThatTheKeysFill) {
     PW_STEP(Start(path));
     PW_STEP(Click(ScreenPoint(multiRect.center()).x(), ScreenPoint(multiRect.center()).y()));

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -584,6 +585,19 @@ bool C_MainFrame::OnUpdateCommand(C_CmdUI& ui) {
     default:
         return false;
     }
+}
+
+bool C_MainFrame::event(QEvent* event) {
+    // A key no widget claims is matched against the commands' keys next. Its commands are first
+    // enabled as their handlers say now, not as the last idle pass left them: a key pressed just
+    // after the state changed (Shift+Del right after entering a field) finds its command.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : std::as_const(m_actions))
+            if (action->shortcuts().contains(pressed))
+                UpdateAction(action);
+    }
+    return QMainWindow::event(event);
 }
 
 void C_MainFrame::closeEvent(QCloseEvent* event) {

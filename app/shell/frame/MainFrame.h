@@ -137,6 +137,7 @@ public:
     bool OnUpdateCommand(C_CmdUI& ui) override;
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

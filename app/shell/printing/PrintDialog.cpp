@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -221,6 +223,12 @@ void C_PrintDialog::OnCoordinateEdited(bool x) {
 }
 
 void C_PrintDialog::OnPrinterSetup() {
+    // The set-up proposes a PDF file named after the print job, in the home folder; a print names
+    // the job by the form's whole path, which would make the proposal a folder that is not there.
+    // The proposal takes the form's file name alone, and the job keeps its name.
+    const QString job = m_printer->docName();
+    m_printer->setDocName(QFileInfo(job).fileName());
+    const auto restoreJob = qScopeGuard([this, job] { m_printer->setDocName(job); });
     bool accepted = false;
     if (setupRunner()) {
         accepted = setupRunner()(*m_printer, this);

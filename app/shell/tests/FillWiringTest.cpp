@@ -61,6 +61,23 @@ protected:
         auto* adapter = active() ? dynamic_cast<C_PageViewAdapter*>(active()->View()) : nullptr;
         return adapter ? dynamic_cast<C_FormFillView*>(adapter->View()) : nullptr;
     }
+    // The started program's fill view with its first field entered by Tab, as a user does.
+    struct Entered {
+        C_FormFillView* view = nullptr;
+        C_EditorHostWidget* editor = nullptr;
+        C_WysiwygEdit* edit = nullptr;
+    };
+    void EnterFirstField(Entered& entered) {
+        entered.view = fillView();
+        ASSERT_NE(entered.view, nullptr);
+        frame()->activateWindow();
+        QApplication::setActiveWindow(frame());
+        QTest::keyClick(entered.view, Qt::Key_Tab);
+        entered.editor = entered.view->GetActiveEditorWidget();
+        ASSERT_NE(entered.editor, nullptr);
+        entered.edit = dynamic_cast<C_WysiwygEdit*>(entered.editor->GetEditor());
+        ASSERT_NE(entered.edit, nullptr);
+    }
 };
 
 TEST_F(FillWiringTest, ValuesTypedIntoTheRunningProgramAreSavedAsTheModelWouldSaveThem) {
@@ -182,15 +199,9 @@ TEST_F(FillWiringTest, TheAutoBackupTakesWhatIsTypedAndTheTypingGoesOnInTheSameE
     const QString file = writeFile(QStringLiteral("chain.pww"), chainBytes());
     ASSERT_TRUE(start({file}));
     ASSERT_TRUE(app->AutoSaveTimer().isActive());
-    C_FormFillView* view = fillView();
-    ASSERT_NE(view, nullptr);
-    frame()->activateWindow();
-    QApplication::setActiveWindow(frame());
-    QTest::keyClick(view, Qt::Key_Tab);
-    C_EditorHostWidget* editor = view->GetActiveEditorWidget();
-    ASSERT_NE(editor, nullptr);
-    auto* edit = dynamic_cast<C_WysiwygEdit*>(editor->GetEditor());
-    ASSERT_NE(edit, nullptr);
+    Entered entered;
+    ASSERT_NO_FATAL_FAILURE(EnterFirstField(entered));
+    auto [view, editor, edit] = entered;
     QTest::keyClicks(editor, "417");
     QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
 
@@ -225,6 +236,24 @@ TEST_F(FillWiringTest, TheAutoBackupTakesWhatIsTypedAndTheTypingGoesOnInTheSameE
     EXPECT_TRUE(active()->Document()->IsModified());
     ASSERT_TRUE(view->CommitEdit());
     EXPECT_EQ(static_cast<C_ITextColumn*>(items[1]->GetColumn())->GetText(), QStringLiteral("416"));
+    active()->Document()->SetModifiedFlag(false);
+}
+
+// The keys of cut and paste run their commands at once after a field is entered, before any idle
+// pass has shown the commands enabled.
+TEST_F(FillWiringTest, CommandKeysFindTheirCommandsRightAfterAFieldIsEntered) {
+    const QString file = writeFile(QStringLiteral("chain.pww"), chainBytes());
+    ASSERT_TRUE(start({file}));
+    Entered entered;
+    ASSERT_NO_FATAL_FAILURE(EnterFirstField(entered));
+    auto [view, editor, edit] = entered;
+    QTest::keyClicks(editor, "41");
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(QString(edit->GetText()), QString());
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(QString(edit->GetText()), QStringLiteral("4141"));
     active()->Document()->SetModifiedFlag(false);
 }
 

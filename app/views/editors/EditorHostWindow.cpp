@@ -5,6 +5,7 @@
 #include "app/model/editors/WysiwygEdit.h"
 #include "platform/Dc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -17,9 +18,24 @@
 
 namespace {
 
-// Keys that stay with the editor although a menu shortcut may use them: everything typed without
-// Ctrl or Alt (letters, Delete, Backspace, the arrows), and what the editor claims itself.
-bool editorClaims(const C_FillHelperControl* editor, const QKeyEvent* key) {
+// Whether the key is a command's (a shortcut of an action of the window or of a widget the editor
+// lies in). Such a key reaches the editor only while its command is disabled, as undo is in fill
+// mode; it then does nothing, as a disabled command's key always has: the editor would take
+// Alt+Backspace for Backspace, Alt+Enter for a line break.
+bool boundToCommand(const QWidget* widget, const QKeyEvent* key) {
+    const QKeySequence pressed(key->keyCombination());
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        for (const QAction* action : w->actions())
+            if (action->shortcuts().contains(pressed))
+                return true;
+    return false;
+}
+
+// Keys that stay with the editor although a menu shortcut may use them: what the editor claims
+// itself, and everything typed without Ctrl or Alt (letters, Delete, Backspace, the arrows) that is
+// not a command's key. A command's key is the command's, as the accelerator table has always had
+// it first: Shift+Del cuts and Shift+Ins pastes, also in an editor.
+bool editorClaims(const QWidget* host, const C_FillHelperControl* editor, const QKeyEvent* key) {
     if (editor->ClaimsShortcut(key->key(), key->modifiers()))
         return true;
     // Select-all of the form must not run while text is being typed. Undo and redo do run: the
@@ -27,6 +43,8 @@ bool editorClaims(const C_FillHelperControl* editor, const QKeyEvent* key) {
     if (dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
         key->key() == Qt::Key_A)
         return true;
+    if (boundToCommand(host, key))
+        return false;
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods != Qt::NoModifier)
@@ -119,7 +137,7 @@ QVariant C_EditorHostWidget::inputMethodQuery(Qt::InputMethodQuery query) const 
 
 bool C_EditorHostWidget::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride && m_pEditor) {
-        if (editorClaims(m_pEditor, static_cast<QKeyEvent*>(e))) {
+        if (editorClaims(this, m_pEditor, static_cast<QKeyEvent*>(e))) {
             e->accept();
             return true;
         }
@@ -161,6 +179,10 @@ void C_EditorHostWidget::paintEvent(QPaintEvent* event) {
 void C_EditorHostWidget::keyPressEvent(QKeyEvent* event) {
     if (!m_pEditor) {
         event->ignore();
+        return;
+    }
+    if (!editorClaims(this, m_pEditor, event) && boundToCommand(this, event)) {
+        event->accept();
         return;
     }
     QPointer<C_EditorHostWidget> self(this);

@@ -152,10 +152,13 @@ C_PrintResult PrintForm(C_FormBaseView& view, const C_PrintDlgInfo& request, QPr
     if (printer.outputFormat() == QPrinter::PdfFormat)
         printer.setFullPage(true);
     const auto restoreFullPage = qScopeGuard([&printer, fullPage] { printer.setFullPage(fullPage); });
-    pw::Dc dc(&printer);
+    // A PDF job without a file cannot start, and the print system's printer that tried stays busy
+    // with it for good: no later set-up could name the file. It is not tried.
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+    pw::Dc dc(pdf && printer.outputFileName().isEmpty() ? nullptr : &printer);
     if (!dc.isActive()) {
         QString extra;
-        if (printer.outputFormat() == QPrinter::PdfFormat)
+        if (pdf && !printer.outputFileName().isEmpty())
             extra = QStringLiteral("\n\n") + printer.outputFileName();
         pw::MessageBoxFromIds(pw::str::Error, pw::str::PrinterInitFailed, extra, pw::mb::IconError);
         return C_PrintResult::PrinterFailed;

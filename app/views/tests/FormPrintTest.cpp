@@ -273,15 +273,30 @@ TEST_F(FormPrintTest, NoCopiesOrAnEmptyRangeStartNoJob) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(FormPrintTest, AnUnwritablePdfIsReportedAndNothingPrinted) {
+// A PDF that cannot be written, or one not named yet, is reported and nothing is printed; once the
+// set-up names a file the same printer prints there.
+TEST_F(FormPrintTest, AnUnwritableOrUnnamedPdfIsReportedAndTheNextFileNamedPrints) {
     auto view = MarkedForm(1, C_FormPageView::Mode::Definition);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("no/such/folder/out.pdf"));
-    EXPECT_EQ(PrintForm(*view, MakePrintRequest(doc, {}), printer, {}), C_PrintResult::PrinterFailed);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(pw::Resources::string(pw::str::PrinterInitFailed)));
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("out.pdf")));
+    for (const QString& file : {dir.filePath("no/such/folder/out.pdf"), QString()}) {
+        SCOPED_TRACE(file.toStdString());
+        messages.clear();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        EXPECT_EQ(PrintForm(*view, MakePrintRequest(doc, {}), printer, {}), C_PrintResult::PrinterFailed);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(pw::Resources::string(pw::str::PrinterInitFailed)));
+        if (!file.isEmpty()) {
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("out.pdf")));
+        }
+
+        const QString named = dir.filePath("named.pdf");
+        QFile::remove(named);
+        printer.setOutputFileName(named);
+        EXPECT_EQ(PrintForm(*view, MakePrintRequest(doc, {}), printer, {}), C_PrintResult::Printed);
+        EXPECT_TRUE(QFileInfo::exists(named));
+        EXPECT_EQ(messages.size(), 1);
+    }
 }
 
 TEST_F(FormPrintTest, APrinterThatVanishedIsReported) {

@@ -218,6 +218,30 @@ TEST_F(PrintDialogTest, TheUsersChoiceAndTheRangeAreWrittenAtOk) {
     EXPECT_TRUE(request.bFilledText);
 }
 
+// The controls are wider than their box and text: a click at their far end, in the blank, still
+// toggles a check box and picks a radio button.
+TEST_F(PrintDialogTest, AClickAnywhereInACheckBoxOrRadioButtonTakesIt) {
+    C_PrintDlgInfo request = Request(5);
+    C_PrintDialog dialog(nullptr, &request);
+    dialog.show();
+    QTest::mouseClick(dialog.control(1097), Qt::LeftButton);
+    auto clickFarEnd = [](QWidget* w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 2, w->height() / 2));
+    };
+    auto* form = dialog.control<QCheckBox>(1025);
+    ASSERT_TRUE(form->isEnabled());
+    const bool was = form->isChecked();
+    clickFarEnd(form);
+    EXPECT_NE(form->isChecked(), was);
+    clickFarEnd(form);
+    EXPECT_EQ(form->isChecked(), was);
+    auto* current = dialog.control<QRadioButton>(1184);
+    ASSERT_FALSE(current->isChecked());
+    clickFarEnd(current);
+    EXPECT_TRUE(current->isChecked());
+    EXPECT_FALSE(dialog.control<QRadioButton>(1183)->isChecked());
+}
+
 TEST_F(PrintDialogTest, CancelWritesNothingButTheReferencePoints) {
     C_PrintDlgInfo request = Request(
         3, {{"Strana 1", "Jméno", 120, 300, 120, 300, 0}, {"Strana 2", "Adresa", 250, 1000, 250, 1000, 1}});
