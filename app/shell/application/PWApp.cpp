@@ -468,9 +468,12 @@ bool C_PWApp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Hide || !watched->isWidgetType())
         return false;
     auto* window = static_cast<QWidget*>(watched);
-    // The widget layer has let go of the dialog by now; the window system's focus has not.
-    if (!window->isWindow() || !window->isModal() || !window->windowHandle() ||
-        QGuiApplication::focusWindow() != window->windowHandle())
+    if (!window->isWindow() || !window->isModal() || !window->windowHandle())
+        return false;
+    // The widget layer has let go of the dialog by now; the window system's focus has not: it is
+    // on the dialog, or on a popup over it (the list of a file name's completions).
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || (focus != window->windowHandle() && focus->type() != Qt::Popup))
         return false;
     QPointer<QWidget> owner = window->parentWidget() ? window->parentWidget()->window() : m_frame.data();
     // Once the dialog has left the modal stack.
