@@ -31,6 +31,14 @@ protected:
         }
     }
 
+    // A name typed into the dialog that has just opened, and Return.
+    void EnterInDialog(const QString& name) {
+        PW_STEP(WaitForDialogKeyboard());
+        PW_STEP(Type(name));
+        PW_STEP(Keys({"Return"}));
+        PW_STEP(WaitForWindows(1));
+    }
+
     QString first, second;
     unsigned fieldId = 0;
 };
@@ -40,10 +48,7 @@ protected:
 TEST_F(TwoForms, AFormOpenedByItsTypedNameTakesTheKeysAtOnce) {
     PW_STEP(Start(first));
     PW_STEP(Keys({"ctrl+o"}));
-    PW_STEP(WaitForWindows(2));
-    PW_STEP(Type(second));
-    PW_STEP(Keys({"Return"}));
-    PW_STEP(WaitForWindows(1));
+    ASSERT_NO_FATAL_FAILURE(EnterInDialog(second));
     PW_STEP(Keys({"Tab"}));
     PW_STEP(Type(QStringLiteral("otevřeno")));
     PW_STEP(Save(second));
@@ -69,17 +74,11 @@ TEST_F(TwoForms, AFormAddedToAProjectByItsTypedNameLeavesTheKeysWithTheForm) {
     file.close();
     PW_STEP(Start(first));
     PW_STEP(Keys({"ctrl+o"}));
-    PW_STEP(WaitForWindows(2));
-    PW_STEP(Type(project));
-    PW_STEP(Keys({"Return"}));
-    PW_STEP(WaitForWindows(1));
+    ASSERT_NO_FATAL_FAILURE(EnterInDialog(project));
     PW_STEP(Keys({"alt+p"}));
     PW_STEP(WaitForWindows(2));
     PW_STEP(Keys({"p"}));
-    PW_STEP(WaitForWindows(2));
-    PW_STEP(Type(second));
-    PW_STEP(Keys({"Return"}));
-    PW_STEP(WaitForWindows(1));
+    ASSERT_NO_FATAL_FAILURE(EnterInDialog(second));
     PW_STEP(Save(first));
 }
 
