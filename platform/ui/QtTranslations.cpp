@@ -25,6 +25,26 @@ bool& localeBegun() {
     return begun;
 }
 
+// Texts of Qt that its Czech translation leaves out: the types the file dialogs show for folders
+// and drives.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const struct {
+            const char* source;
+            const char* text;
+        } kTexts[] = {{"Folder", "Složka"}, {"Drive", "Jednotka"}, {"Unknown", "neznámý"}};
+        for (const auto& t : kTexts)
+            if (qstrcmp(source, t.source) == 0)
+                return QString::fromUtf8(t.text);
+        return {};
+    }
+};
+
 } // namespace
 
 bool installQtTranslations() {
@@ -38,6 +58,7 @@ bool installQtTranslations() {
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new MissingQtTexts(QCoreApplication::instance()));
     installed = translator;
     return true;
 }

@@ -53,6 +53,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -440,6 +441,7 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     m_frame->showMaximized();
     // Shown, it takes the keyboard, also where no window manager hands it over.
     m_frame->activateWindow();
+    qApp->installEventFilter(this);
     if (splash)
         splash->raise();
 
@@ -460,6 +462,35 @@ bool C_PWApp::InitInstance(const QStringList& arguments) {
     if (m_settings->AutoSave)
         StartAutoSave(1);
     return true;
+}
+
+bool C_PWApp::eventFilter(QObject* watched, QEvent* event) {
+    // X hands the keyboard of a window that goes to the root window; without a window manager
+    // nobody passes it on, and no shortcut reaches the program until a click. A modal dialog
+    // that had the keyboard gives it to the modal dialog still open below it, or to its owner.
+    if (event->type() != QEvent::Hide || !watched->isWidgetType())
+        return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow() || !window->isModal() || !window->windowHandle())
+        return false;
+    // The widget layer has let go of the dialog by now; the window system's focus has not: it is
+    // on the dialog, or on a popup over it (the list of a file name's completions).
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || (focus != window->windowHandle() && focus->type() != Qt::Popup))
+        return false;
+    QPointer<QWidget> owner = window->parentWidget() ? window->parentWidget()->window() : m_frame.data();
+    // Once the dialog has left the modal stack.
+    QMetaObject::invokeMethod(
+        this,
+        [owner] {
+            QWidget* next = QApplication::activeModalWidget();
+            if (!next)
+                next = owner;
+            if (next && next->isVisible() && !next->isActiveWindow())
+                next->activateWindow();
+        },
+        Qt::QueuedConnection);
+    return false;
 }
 
 int C_PWApp::ExitInstance() {

@@ -157,6 +157,10 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(C_CmdUI& ui) override;
 
+protected:
+    // Gives the keyboard back to the window below a modal dialog that closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnOpenFormOrProject();
     void CreateProjectPane();

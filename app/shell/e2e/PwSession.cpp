@@ -230,6 +230,22 @@ bool PwSession::WaitForWindows(int n) {
     return false;
 }
 
+bool PwSession::WaitForDialogKeyboard() {
+    QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired() && Running()) {
+        QString focus;
+        if (Xdotool({QStringLiteral("getwindowfocus")}, &focus)) {
+            focus = focus.trimmed();
+            if (focus != m_window && VisibleWindows().contains(focus))
+                return true;
+        }
+        QThread::msleep(50);
+    }
+    if (Running())
+        m_error = QStringLiteral("no dialog of pw has the keyboard");
+    return false;
+}
+
 bool PwSession::Save(const QString& formPath) {
     // The form is written to a new file that replaces the old one: a new inode when it is done.
     const FileStamp before = stampOf(formPath);

@@ -43,6 +43,9 @@ public:
     // Waits until the program shows n windows of its own (the main window, a menu, a dialog):
     // an X server delivers a click to the window that is there when the click comes.
     bool WaitForWindows(int n);
+    // Waits until a window of the program other than the main window has the keyboard: a dialog
+    // takes it a moment after it shows, and keys typed before go elsewhere.
+    bool WaitForDialogKeyboard();
 
     // A picture of the screen, for a failing check.
     QString Screenshot(const QString& name);

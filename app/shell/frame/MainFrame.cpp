@@ -293,9 +293,13 @@ void C_MainFrame::UpdateMenu(QMenu* menu) {
 }
 
 void C_MainFrame::UpdateToolbars() {
+    // While a mouse button is held the bars stay as they are: a press that activates a form window
+    // of the other mode would move the window from under the pointer, and the release would miss
+    // the caption button that was pressed. The pass after the release shows them.
+    const bool buttonHeld = QGuiApplication::mouseButtons() != Qt::NoButton;
     for (C_CommandToolBar* bar : m_toolbars) {
         const bool show = m_router->Update(bar->CommandId()).enabled;
-        if (bar->isVisibleTo(this) != show)
+        if (bar->isVisibleTo(this) != show && !buttonHeld)
             bar->setVisible(show);
         if (!show)
             continue;

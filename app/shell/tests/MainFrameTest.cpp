@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 
 #include <functional>
@@ -336,6 +338,52 @@ TEST_F(MainFrameTest, ArrangeIconsLinesTheMinimisedWindowsUpAlongTheBottom) {
     EXPECT_EQ(second.topLeft(), QPoint(first.width(), area().height() - second.height()));
     EXPECT_TRUE(windows()[0]->isMinimized() && windows()[1]->isMinimized());
     EXPECT_EQ(windows()[2]->geometry(), open);
+}
+
+// A click on the caption button of a form window in the other mode: the window becomes active at
+// the press, but the toolbars of its mode show only after the release, so that the window does
+// not move from under the button and the click does what the button says.
+TEST_F(MainFrameTest, ACaptionButtonOfAWindowInTheOtherModeTakesTheClick) {
+    ASSERT_TRUE(start());
+    openForms({QStringLiteral("vyplnit.pww"), QStringLiteral("navrh.pww")});
+    ASSERT_TRUE(app->Router().Execute(pw::cmd::ViewDefinitionMode));
+    C_ChildFrame* other = windows()[0];
+    for (C_ChildFrame* w : windows())
+        w->showNormal();
+    other->setGeometry(0, 0, 400, 300);
+    windows()[1]->setGeometry(100, 100, 400, 300);
+    frame()->UpdateToolbars();
+    QApplication::processEvents();
+    ASSERT_TRUE(shown(pw::toolbar::Objects));
+    ASSERT_EQ(active(), windows()[1]);
+
+    QStyleOptionTitleBar caption;
+    caption.initFrom(other);
+    caption.titleBarFlags = other->windowFlags();
+    caption.titleBarState = int(other->windowState());
+    caption.subControls = QStyle::SC_All;
+    const int border = other->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, other);
+    caption.rect = QRect(border, border, other->width() - 2 * border,
+                         other->style()->pixelMetric(QStyle::PM_TitleBarHeight, &caption, other));
+    const QPoint button =
+        other->style()
+            ->subControlRect(QStyle::CC_TitleBar, &caption, QStyle::SC_TitleBarMinButton, other)
+            .center();
+    const QPoint onFrame = other->mapTo(frame(), button);
+    QTest::mouseMove(other, button);
+    QTest::mousePress(other, Qt::LeftButton, {}, button);
+    // Idle passes while the button is held.
+    frame()->UpdateToolbars();
+    QApplication::processEvents();
+    EXPECT_EQ(active(), other);
+    EXPECT_TRUE(shown(pw::toolbar::Objects));
+    EXPECT_EQ(other->mapTo(frame(), button), onFrame);
+    // The pointer has stayed where it was on the screen.
+    QTest::mouseRelease(other, Qt::LeftButton, {}, other->mapFrom(frame(), onFrame));
+    EXPECT_TRUE(other->isMinimized());
+    frame()->UpdateToolbars();
+    EXPECT_TRUE(shown(pw::toolbar::Fill));
+    EXPECT_FALSE(shown(pw::toolbar::Objects));
 }
 
 } // namespace

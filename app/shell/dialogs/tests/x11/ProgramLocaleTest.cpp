@@ -3,6 +3,7 @@
 #include "app/shell/dialogs/FileFormDlg.h"
 
 #include <QAbstractProxyModel>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
@@ -19,6 +20,8 @@ class ProgramLocaleTest : public ShellDialogTest {};
 // The main of these tests starts like the program's, under an English environment.
 TEST_F(ProgramLocaleTest, FileDialogsSpeakCzechWhileNumbersKeepTheirPoint) {
     const QString form = writeFile(QStringLiteral("žádost.pww"), QByteArray(1500, '\0'));
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("archiv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     {
         // An earlier dialog left a narrow size column behind (the file dialogs keep their
         // columns from one run to the next).
@@ -45,6 +48,7 @@ TEST_F(ProgramLocaleTest, FileDialogsSpeakCzechWhileNumbersKeepTheirPoint) {
     EXPECT_EQ(column(1), czech.formattedDataSize(1500)) << column(1).toStdString();
     EXPECT_TRUE(column(1).contains(QLatin1Char(','))) << column(1).toStdString();
     EXPECT_EQ(column(2), QStringLiteral("neznámý"));
+    EXPECT_EQ(files->data(files->index(folder, 2)).toString(), QStringLiteral("Složka"));
     EXPECT_EQ(column(3), czech.toString(QFileInfo(form).lastModified(), QLocale::ShortFormat));
     EXPECT_EQ(files->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Velikost"));
     // The size shows whole in its column.
