@@ -159,9 +159,16 @@ void CKV_Barcode::SetParams(const char* text, int code) {
         std::strcpy(m_text, text);
     }
     m_type = code;
+    // A type that is not offered keeps the name as it was.
+    if (const QString name = OfferedName(code); !name.isEmpty())
+        m_name = name;
+}
+
+QString CKV_Barcode::OfferedName(int code) const {
     for (int i = 0; i < kOffered; ++i)
         if (m_offeredCodes[i] == code)
-            m_name = m_offeredNames[i];
+            return m_offeredNames[i];
+    return {};
 }
 
 void CKV_Barcode::SetParams(const char* text, const QString* name) {
@@ -806,10 +813,7 @@ void CKV_Barcode::ReadStoredRecord(const char* d) {
     // The name is not stored: it follows the stored type, so that what reads the name (the
     // settings page) sees the symbology of the record and not the one the object was made with.
     // A type that is not offered has no name.
-    m_name.clear();
-    for (int i = 0; i < kOffered; ++i)
-        if (m_offeredCodes[i] == m_type)
-            m_name = m_offeredNames[i];
+    m_name = OfferedName(m_type);
 }
 
 QByteArray CKV_Barcode::StoredRecord2() const {

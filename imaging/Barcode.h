@@ -115,6 +115,8 @@ protected:
     bool IsPrinting() const;
 
 private:
+    // The offered name of a symbology's type; empty for a type that is not offered.
+    QString OfferedName(int code) const;
     // One element: a bar or a space, its width in narrow widths (screen) and in whole modules
     // (print).
     struct Element {

@@ -20,23 +20,45 @@ Font Font::fromPointSize(int tenthsOfPoint, const QString& faceName) {
     return f;
 }
 
+namespace {
+
+// The faces of the original platform that forms name, and the installed family that stands in for
+// each; no family stands for the GUI font.
+struct Substitution {
+    const char16_t* face;
+    const char16_t* family;
+};
+constexpr Substitution kSubstitutions[] = {
+    {u"Arial", u"Liberation Sans"},
+    {u"Arial CE", u"Liberation Sans"},
+    {u"Times New Roman", u"Liberation Serif"},
+    {u"Times New Roman CE", u"Liberation Serif"},
+    {u"Times", u"Liberation Serif"},
+    {u"Courier New", u"Liberation Mono"},
+    {u"MS Sans Serif", nullptr},
+    {u"Helv", nullptr},
+    {u"System", nullptr},
+};
+
+} // namespace
+
 QString Font::substitutedFace(const QString& faceName) {
-    const QString key = faceName.trimmed().toLower();
-    if (key == u"arial" || key == u"arial ce")
-        return QStringLiteral("Liberation Sans");
-    if (key == u"times new roman" || key == u"times new roman ce" || key == u"times")
-        return QStringLiteral("Liberation Serif");
-    if (key == u"courier new")
-        return QStringLiteral("Liberation Mono");
-    if (key == u"ms sans serif" || key == u"helv" || key == u"system")
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString key = faceName.trimmed();
+    for (const Substitution& s : kSubstitutions)
+        if (key.compare(QStringView(s.face), Qt::CaseInsensitive) == 0)
+            return s.family ? QString::fromUtf16(s.family)
+                            : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     return faceName;
 }
 
 const QStringList& Font::substitutedFaceNames() {
-    static const QStringList names{QStringLiteral("Arial"),           QStringLiteral("Arial CE"),
-                                   QStringLiteral("Times New Roman"), QStringLiteral("Times New Roman CE"),
-                                   QStringLiteral("Times"),           QStringLiteral("Courier New")};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Substitution& s : kSubstitutions)
+            if (s.family)
+                list << QString::fromUtf16(s.face);
+        return list;
+    }();
     return names;
 }
 

@@ -17,13 +17,18 @@ C_TabRows::C_TabRows(QTabWidget* tabs, QWidget* parent) : QWidget(parent), m_pTa
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this] { LayOut(m_nWidth); });
 }
 
-QSize C_TabRows::TabSize(int index) const {
+QStyleOptionTab C_TabRows::TabOption(int index) const {
     QStyleOptionTab option;
     option.initFrom(this);
     option.shape = QTabBar::RoundedNorth;
     option.text = m_pTabs->tabText(index);
     option.icon = m_pTabs->tabIcon(index);
     option.iconSize = m_pTabs->iconSize();
+    return option;
+}
+
+QSize C_TabRows::TabSize(int index) const {
+    const QStyleOptionTab option = TabOption(index);
     const QFontMetrics fm = fontMetrics();
     const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
@@ -105,13 +110,8 @@ void C_TabRows::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     const int current = m_pTabs->currentIndex();
     const auto draw = [&](int i) {
-        QStyleOptionTab option;
-        option.initFrom(this);
-        option.shape = QTabBar::RoundedNorth;
+        QStyleOptionTab option = TabOption(i);
         option.rect = m_rects[size_t(i)];
-        option.text = m_pTabs->tabText(i);
-        option.icon = m_pTabs->tabIcon(i);
-        option.iconSize = m_pTabs->iconSize();
         option.position = QStyleOptionTab::Middle;
         option.state &= ~QStyle::State_HasFocus;
         if (i == current) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QStyleOptionTab>
 #include <QWidget>
 
 #include <vector>
@@ -32,6 +33,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The style's description of a tab as the bar over the page draws it, without its place.
+    QStyleOptionTab TabOption(int index) const;
     QSize TabSize(int index) const;
 
     QTabWidget* m_pTabs;

@@ -75,8 +75,8 @@ bool C_FormPageSizePage::OnOK() {
         const PAGE_FORMAT& f = formats[size_t(row)];
         if (!C_PageFormatEditor::CheckSize(unsigned(f.width), unsigned(f.height)))
             return false;
-        m_pInfo->width = formats[size_t(row)].width;
-        m_pInfo->height = formats[size_t(row)].height;
+        m_pInfo->width = f.width;
+        m_pInfo->height = f.height;
     } else {
         m_pInfo->width = -1;
     }

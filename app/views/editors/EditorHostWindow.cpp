@@ -31,17 +31,22 @@ bool boundToCommand(const QWidget* widget, const QKeyEvent* key) {
     return false;
 }
 
-// Keys that stay with the editor although a menu shortcut may use them: what the editor claims
-// itself, and everything typed without Ctrl or Alt (letters, Delete, Backspace, the arrows) that is
-// not a command's key. A command's key is the command's, as the accelerator table has always had
-// it first: Shift+Del cuts and Shift+Ins pastes, also in an editor.
-bool editorClaims(const QWidget* host, const C_FillHelperControl* editor, const QKeyEvent* key) {
+// Keys the editor takes before any command: what it claims itself, and select-all, since the form's
+// must not run while text is being typed. Undo and redo are the commands': they end the edit first,
+// as they do from the menu.
+bool editorTakesFirst(const C_FillHelperControl* editor, const QKeyEvent* key) {
     if (editor->ClaimsShortcut(key->key(), key->modifiers()))
         return true;
-    // Select-all of the form must not run while text is being typed. Undo and redo do run: the
-    // command ends the edit first, as it does from the menu.
-    if (dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
-        key->key() == Qt::Key_A)
+    return dynamic_cast<const C_WysiwygEdit*>(editor) && (key->modifiers() & Qt::ControlModifier) &&
+           key->key() == Qt::Key_A;
+}
+
+// Keys that stay with the editor although a menu shortcut may use them: those it takes first,
+// and everything typed without Ctrl or Alt (letters, Delete, Backspace, the arrows) that is not a
+// command's key. A command's key is the command's, as the accelerator table has always had it
+// first: Shift+Del cuts and Shift+Ins pastes, also in an editor.
+bool editorClaims(const QWidget* host, const C_FillHelperControl* editor, const QKeyEvent* key) {
+    if (editorTakesFirst(editor, key))
         return true;
     if (boundToCommand(host, key))
         return false;
@@ -181,7 +186,7 @@ void C_EditorHostWidget::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    if (!editorClaims(this, m_pEditor, event) && boundToCommand(this, event)) {
+    if (!editorTakesFirst(m_pEditor, event) && boundToCommand(this, event)) {
         event->accept();
         return;
     }

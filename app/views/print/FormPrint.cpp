@@ -148,17 +148,18 @@ C_PrintResult PrintForm(C_FormBaseView& view, const C_PrintDlgInfo& request, QPr
     printer.setDocName(doc->GetPathName());
     // A PDF file has no unprintable border: its form origin is the sheet's corner, whatever margins
     // the set-up left. A real printer keeps the printable area's origin its calibrations were made for.
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
     const bool fullPage = printer.fullPage();
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (pdf)
         printer.setFullPage(true);
     const auto restoreFullPage = qScopeGuard([&printer, fullPage] { printer.setFullPage(fullPage); });
     // A PDF job without a file cannot start, and the print system's printer that tried stays busy
     // with it for good: no later set-up could name the file. It is not tried.
-    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-    pw::Dc dc(pdf && printer.outputFileName().isEmpty() ? nullptr : &printer);
+    const bool unnamedPdf = pdf && printer.outputFileName().isEmpty();
+    pw::Dc dc(unnamedPdf ? nullptr : &printer);
     if (!dc.isActive()) {
         QString extra;
-        if (pdf && !printer.outputFileName().isEmpty())
+        if (pdf && !unnamedPdf)
             extra = QStringLiteral("\n\n") + printer.outputFileName();
         pw::MessageBoxFromIds(pw::str::Error, pw::str::PrinterInitFailed, extra, pw::mb::IconError);
         return C_PrintResult::PrinterFailed;
