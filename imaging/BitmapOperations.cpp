@@ -149,14 +149,18 @@ private:
 
 // floor(n / d) by one multiplication with the reciprocal rounded up, m = ceil(2^32 / d): with
 // e = m d - 2^32 < d, n m / 2^32 = n / d + n e / (d 2^32), which stays below the next integer
-// while n e < 2^32. Sums of the cut are at most d * 255, so d < 2^11 gives n e < 2^19 * 2^11.
+// while n e < 2^32. Sums of the cut are at most d * 255, so d < 2^11 gives n e < 2^19 * 2^11. The
+// divisor is the number of samples of one output pixel, at most kMaxSamples + 1 a side (one more
+// where the accumulated offsets fall short of the end).
+static_assert((kMaxSamples + 2) * (kMaxSamples + 2) < 2048, "the cut's sample count must stay below 2^11");
 class Quotient {
 public:
-    explicit Quotient(std::uint32_t d) : m_d(d), m_m(d < 2048 ? ((std::uint64_t(1) << 32) + d - 1) / d : 0) {}
-    BYTE operator()(std::uint32_t n) const { return static_cast<BYTE>(m_m ? (n * m_m) >> 32 : n / m_d); }
+    explicit Quotient(std::uint32_t d) : m_m(((std::uint64_t(1) << 32) + d - 1) / d) {
+        Q_ASSERT(d > 0 && d < 2048);
+    }
+    BYTE operator()(std::uint32_t n) const { return static_cast<BYTE>((n * m_m) >> 32); }
 
 private:
-    std::uint32_t m_d;
     std::uint64_t m_m;
 };
 
