@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -912,48 +913,9 @@ void CKV_Bitmap::AveragingCut(QPoint p1, QPoint d12, QPoint d23, int W, int H, d
     const double dx12 = d12.x(), dy12 = d12.y(), dx23 = d23.x(), dy23 = d23.y();
     const std::vector<double> us = SampleOffsets(rx), vs = SampleOffsets(ry);
     const Quotient average(std::uint32_t(us.size() * vs.size()));
-    // The centre of output pixel (i, j), as the plain walk computes it (the same operations in the
-    // same order, so the same doubles).
-    const auto centreX = [&](int i, int j) { return p1.x() + dx23 * i / W + dx12 * j / H; };
-    const auto centreY = [&](int i, int j) { return p1.y() + dy23 * i / W + dy12 * j / H; };
-    const auto addColumns = [&](SpanSteps& steps, double cx) {
-        steps.Add(
-            us, [cx](double u) { return cx + u; }, src.w);
-    };
-    const auto addRows = [&](SpanSteps& steps, double cy) {
-        steps.Add(
-            vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h);
-    };
-    const auto step = [this] { ProgressStep(); };
-    const bool grey = m_depth == CD_GRAYSCALE;
-    // The terms a zero difference adds are +0.0, so a centre's column does not change along the
-    // other output coordinate at all, to the last bit.
-    if (d12.x() == 0 && d23.y() == 0) {
-        SpanSteps columns, rows;
-        for (int i = 0; i < W; ++i)
-            addColumns(columns, centreX(i, 0));
-        for (int j = 0; j < H; ++j)
-            addRows(rows, centreY(0, j));
-        if (grey)
-            AverageStraight<1>(src, columns, rows, W, H, average, out.data(), outRow, step);
-        else
-            AverageStraight<3>(src, columns, rows, W, H, average, out.data(), outRow, step);
-        return;
-    }
-    if (d23.x() == 0 && d12.y() == 0) {
-        SpanSteps columns, rows;
-        for (int j = 0; j < H; ++j)
-            addColumns(columns, centreX(0, j));
-        for (int i = 0; i < W; ++i)
-            addRows(rows, centreY(i, 0));
-        if (grey)
-            AverageQuarter<1>(src, columns, rows, W, H, average, out.data(), outRow, step);
-        else
-            AverageQuarter<3>(src, columns, rows, W, H, average, out.data(), outRow, step);
-        return;
-    }
-    // The same centres with the divisions made once per column and line: the sums are formed in
-    // the same order, p1 + (d23 i / W) first, so they are the same doubles.
+    // The centre of output pixel (i, j) with the divisions made once per column and line. The sums
+    // are formed in the order of the plain walk, p1 + (d23 i / W) + (d12 j / H), so they are its
+    // very doubles; a zero difference adds +0.0 or -0.0, which changes no sum.
     std::vector<double> columnX(static_cast<size_t>(W)), columnY(static_cast<size_t>(W));
     std::vector<double> lineX(static_cast<size_t>(H)), lineY(static_cast<size_t>(H));
     for (int i = 0; i < W; ++i) {
@@ -967,26 +929,49 @@ void CKV_Bitmap::AveragingCut(QPoint p1, QPoint d12, QPoint d23, int W, int H, d
     const auto centre = [&](int i, int j) {
         return QPointF(columnX[size_t(i)] + lineX[size_t(j)], columnY[size_t(i)] + lineY[size_t(j)]);
     };
+    const auto addColumns = [&](SpanSteps& steps, double cx) {
+        steps.Add(
+            us, [cx](double u) { return cx + u; }, src.w);
+    };
+    const auto addRows = [&](SpanSteps& steps, double cy) {
+        steps.Add(
+            vs, [&src, cy](double v) { return src.h - 1 - cy + v; }, src.h);
+    };
+    const auto step = [this] { ProgressStep(); };
     // A small grid costs less summed afresh than tracked. Along a line the columns of the samples
     // move by dx23 / W a pixel, the rows by dy23 / W: the axis of more moves is kept.
     const bool large = us.size() * vs.size() > 64;
     const bool keepColumns = double(us.size()) * std::abs(dx23) > double(vs.size()) * std::abs(dy23);
-    if (!large) {
-        if (grey)
-            AverageTurned<1>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-        else
-            AverageTurned<3>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-    } else if (keepColumns) {
-        if (grey)
-            AverageTurnedLarge<1, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-        else
-            AverageTurnedLarge<3, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-    } else {
-        if (grey)
-            AverageTurnedLarge<1, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-        else
-            AverageTurnedLarge<3, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
-    }
+    const auto cut = [&](auto channels) {
+        constexpr int C = decltype(channels)::value;
+        // A centre's column does not change along the other output coordinate at all, to the last
+        // bit, when that coordinate's difference is zero: the cut is summed per column and line.
+        if (d12.x() == 0 && d23.y() == 0) {
+            SpanSteps columns, rows;
+            for (int i = 0; i < W; ++i)
+                addColumns(columns, centre(i, 0).x());
+            for (int j = 0; j < H; ++j)
+                addRows(rows, centre(0, j).y());
+            AverageStraight<C>(src, columns, rows, W, H, average, out.data(), outRow, step);
+        } else if (d23.x() == 0 && d12.y() == 0) {
+            SpanSteps columns, rows;
+            for (int j = 0; j < H; ++j)
+                addColumns(columns, centre(0, j).x());
+            for (int i = 0; i < W; ++i)
+                addRows(rows, centre(i, 0).y());
+            AverageQuarter<C>(src, columns, rows, W, H, average, out.data(), outRow, step);
+        } else if (!large) {
+            AverageTurned<C>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        } else if (keepColumns) {
+            AverageTurnedLarge<C, true>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        } else {
+            AverageTurnedLarge<C, false>(src, us, vs, centre, W, H, average, out.data(), outRow, step);
+        }
+    };
+    if (m_depth == CD_GRAYSCALE)
+        cut(std::integral_constant<int, 1>{});
+    else
+        cut(std::integral_constant<int, 3>{});
 }
 
 int CKV_Bitmap::Cut(QPoint p1, QPoint p2, QPoint p3) {
