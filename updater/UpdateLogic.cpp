@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -82,9 +83,11 @@ void C_UpdateLogic::removeInterruptedRun() {
     const QFileInfoList folders = temp.entryInfoList({QString::fromUtf16(kExtractPrefix) + u'*'},
                                                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& folder : folders) {
-        // Only folders of this user's runs: the temporary folder may be shared.
+        // Only folders of this user's runs: the temporary folder may be shared, and a folder of the
+        // user's own may have a name of the same shape.
         if (folder.fileName().size() == qsizetype(std::size(kExtractPrefix)) - 1 + 6 &&
-            folder.ownerId() == ::getuid())
+            folder.ownerId() == ::getuid() &&
+            QFileInfo(QDir(folder.absoluteFilePath()).filePath(QString::fromUtf16(kExtractMarker))).isFile())
             QDir(folder.absoluteFilePath()).removeRecursively();
     }
     if (installEnabled_)
@@ -189,6 +192,10 @@ void C_UpdateLogic::OnInstall() {
             QDir(QDir::tempPath()).filePath(QString::fromUtf16(kExtractPrefix) + QStringLiteral("XXXXXX")));
         if (!extractDir.isValid())
             return refuse(string(IDS_EXTRACT_FAILED));
+        QFile marker(QDir(extractDir.path()).filePath(QString::fromUtf16(kExtractMarker)));
+        if (!marker.open(QIODevice::WriteOnly))
+            return refuse(string(IDS_EXTRACT_FAILED));
+        marker.close();
         const CabinetContents contents =
             readServicePack(cabinet, extractDir.path(), QString::fromUtf16(kReadmeName));
         if (contents.error != CabinetContents::Error::None)

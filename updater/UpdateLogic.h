@@ -20,6 +20,9 @@ inline constexpr char16_t kMainAppPath[] = u"MainAppPath";
 inline constexpr char16_t kCurrentVersion[] = u"CurrentVersion";
 // The extraction folder in the temporary folder: this prefix and six characters of its own.
 inline constexpr char16_t kExtractPrefix[] = u"pwupdate-";
+// The file that marks an extraction folder as the updater's own: a folder of another kind with a
+// name of that shape is never removed.
+inline constexpr char16_t kExtractMarker[] = u".pwupdate-extraction";
 
 // What the updater needs of the world; tests give their own.
 struct UpdateEnvironment {

@@ -284,13 +284,17 @@ TEST_F(UpdateLogicTest, OpeningRemovesWhatAnInterruptedRunLeftBehind) {
     ASSERT_TRUE(test::writeFile(QDir(installDir_).filePath(".pwupdate-notes"), "the user's own"));
     ASSERT_TRUE(QDir(tmp()).mkpath("pwupdate-a1B2c3"));
     ASSERT_TRUE(test::writeFile(QDir(tmp()).filePath("pwupdate-a1B2c3/0.part"), "extracted"));
+    ASSERT_TRUE(test::writeFile(QDir(tmp()).filePath("pwupdate-a1B2c3/.pwupdate-extraction"), ""));
     ASSERT_TRUE(QDir(tmp()).mkpath("pwupdate-notes-of-another-program"));
+    // The user's own folder with a name of the same shape, but no mark of an extraction.
+    ASSERT_TRUE(QDir(tmp()).mkpath("pwupdate-backup"));
+    ASSERT_TRUE(test::writeFile(QDir(tmp()).filePath("pwupdate-backup/kept.txt"), "the user's own"));
 
     auto logic = open();
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(snapshot(installDir_).keys(), (QStringList{".pwupdate-notes", "form.pww", "pw"}));
     EXPECT_EQ(QDir(tmp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{"pwupdate-notes-of-another-program"});
+              (QStringList{"pwupdate-backup", "pwupdate-notes-of-another-program"}));
 }
 
 TEST_F(UpdateLogicTest, AMissingInstallationFolderIsSaid) {
