@@ -221,7 +221,10 @@ QString MakeAbsolutePath(const QString& text, const QString& fileName, const QSt
     }
     QString rel = text;
     rel.replace(u'\\', u'/');
-    const QString candidate = (QDir::isAbsolutePath(rel) ? rel : projectFolder + rel) + fileName;
+    // Relative to the project folder as the file system resolves it, as the path was made: ".." of
+    // a project reached through a link leads out of the link's target.
+    const QString candidate =
+        (QDir::isAbsolutePath(rel) ? rel : resolvedFolder(projectFolder) + rel) + fileName;
     const QString found = FindCaseInsensitive(candidate, cache);
     if (!found.isEmpty() && QFileInfo(found).isFile()) {
         const QFileInfo fi(QFileInfo(found).canonicalFilePath());

@@ -241,6 +241,32 @@ TEST_F(ProjectModelTest, AProjectUnderASymlinkedFolderStoresPathsThatTravelWithI
               QFileInfo(path("copy/a.pww")).canonicalFilePath());
 }
 
+TEST_F(ProjectModelTest, AFormBesideTheTargetOfALinkedProjectFolderIsFoundAgain) {
+    // The project folder is itself a link, and a form lies beside its target, not beside the link.
+    touch("real/proj/p.pwp");
+    touch("real/other/c.pww");
+    ASSERT_TRUE(QFile::link(path("real/proj"), path("plink")));
+    ProjectModel m;
+    m.NewProject(path("plink/p.pwp"), "P", "Formuláře");
+    auto rec = std::make_unique<C_ProjectItem>();
+    rec->m_nType = PROJECT_FORM_ITEM;
+    rec->m_nParentType = PROJECT_FORMS_FOLDER;
+    ASSERT_TRUE(FillItemFromFile(*rec, path("real/other/c.pww")));
+    rec->m_strLabel = rec->m_strName;
+    ASSERT_TRUE(m.InsertProjectItem(std::move(rec), nullptr, m.root()));
+    const QByteArray bytes = m.Serialize();
+    EXPECT_TRUE(bytes.contains("ItemFileName = c.pww\r\nItemFilePath = ..\\other\\\r\n")) << bytes.data();
+
+    ProjectModel back;
+    back.setProjectPath(path("plink/p.pwp"));
+    LoadReport r;
+    ASSERT_TRUE(back.Parse(bytes, r));
+    const C_ProjectItem* form = back.root()->children[0]->children[0].get();
+    EXPECT_EQ(QFileInfo(form->m_strFullPath).canonicalFilePath(),
+              QFileInfo(path("real/other/c.pww")).canonicalFilePath());
+    EXPECT_EQ(back.Serialize(), bytes);
+}
+
 TEST_F(ProjectModelTest, OwnFilesRoundTripByteIdentical) {
     touch("p/a.pww");
     touch("p/sub/b.pww");
