@@ -154,12 +154,8 @@ namespace {
 // reached through a link would store its own folder as a detour through the link's target.
 QString resolvedFolder(const QString& path) {
     const QFileInfo fi(path);
-    QString folder = QDir(fi.path()).canonicalPath();
-    if (folder.isEmpty())
-        return path;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + fi.fileName();
+    const QString folder = QDir(fi.path()).canonicalPath();
+    return folder.isEmpty() ? path : ensureSlash(folder) + fi.fileName();
 }
 
 } // namespace
